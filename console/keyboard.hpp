@@ -1,0 +1,52 @@
+// The keyboard as the program sees it: keys waiting in type-ahead and the break request.
+// The front ends fill it; the line input and the break poll read it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+namespace tavo {
+
+inline constexpr std::uint8_t key_return = 13;
+inline constexpr std::uint8_t key_backspace = 8;
+inline constexpr std::uint8_t key_escape = 27;
+
+// One key press: a code page 437 character code (RETURN 13, Backspace 8, Escape 27, a key
+// without a character code 0), or the Left arrow key.
+struct Key {
+  std::uint8_t code = 0;
+  bool left_arrow = false;
+  bool operator==(const Key&) const = default;
+
+  static constexpr Key character(std::uint8_t code) { return Key{code, false}; }
+  static constexpr Key left() { return Key{0, true}; }
+  static constexpr Key without_code() { return Key{0, false}; }
+};
+
+class Keyboard {
+ public:
+  // Type-ahead: keys are read in the order in which they were pressed.
+  void press(Key key) { waiting_.push_back(key); }
+  bool has_key() const { return !waiting_.empty(); }
+  Key take_key() {
+    Key key = waiting_.front();
+    waiting_.pop_front();
+    return key;
+  }
+  std::size_t waiting_count() const { return waiting_.size(); }
+
+  // Ctrl+Break: only sets the flag; the main flow acts on it at its polling points.
+  void request_break() { break_requested_ = true; }
+  bool break_requested() const { return break_requested_; }
+  // Acting on a break: the flag is cleared and every waiting key is thrown away.
+  void take_break() {
+    break_requested_ = false;
+    waiting_.clear();
+  }
+
+ private:
+  std::deque<Key> waiting_;
+  bool break_requested_ = false;
+};
+
+}  // namespace tavo

@@ -1,0 +1,213 @@
+#include "console/text_screen.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/cp437.hpp"
+#include "console/failure.hpp"
+#include "console/font.hpp"
+
+namespace tavo {
+
+TextScreen::TextScreen(Device& device) : device_(&device) {}
+
+void TextScreen::blank_all_cells(Cell blank) { cells_.fill(blank); }
+
+void TextScreen::select_mode(DisplayMode mode) {
+  if (mode != mode_) {
+    mode_ = mode;
+    if (mode == DisplayMode::text_80x25) {
+      blank_all_cells(Cell{' ', 7, 0, false});
+    } else {
+      surface_.pixels.fill(0);
+      surface_.palette = default_palette;
+      surface_.border_colour = 0;
+      blank_all_cells(Cell{' ', 15, 0, false});
+    }
+    cursor_row_ = 1;
+    cursor_column_ = 1;
+    wrap_pending_ = false;
+  }
+  if (mode_ == DisplayMode::text_80x25) {
+    colours_ = Cell{' ', 7, 0, false};
+  } else {
+    colours_ = Cell{' ', 15, 0, false};
+    surface_.draw_colour = 15;
+  }
+}
+
+void TextScreen::clear_screen() {
+  if (mode_ == DisplayMode::text_80x25) {
+    blank_all_cells(colours_);
+  } else {
+    surface_.pixels.fill(0);
+    blank_all_cells(Cell{' ', colours_.foreground, 0, false});
+  }
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+  wrap_pending_ = false;
+}
+
+void TextScreen::set_cursor(int row, int column) {
+  // Positions are 16-bit values compared as unsigned: a negative one is out of range.
+  const auto r = static_cast<std::uint16_t>(row);
+  const auto c = static_cast<std::uint16_t>(column);
+  if (r < 1 || r > bottom_row() || c < 1 || c > screen_columns) {
+    report_failure(*this, failure_invalid_argument, position_set_cursor);
+  }
+  cursor_row_ = r;
+  cursor_column_ = c;
+  wrap_pending_ = false;
+}
+
+void TextScreen::set_colours(int foreground) {
+  if (mode_ == DisplayMode::graphics_640x480) {
+    colours_.foreground = static_cast<std::uint8_t>(foreground & 15);
+    surface_.draw_colour = colours_.foreground;
+    return;
+  }
+  const auto f = static_cast<std::uint16_t>(foreground);
+  if (f > 31) report_failure(*this, failure_invalid_argument, position_set_colours);
+  colours_.foreground = static_cast<std::uint8_t>(f & 15);
+  colours_.blink = f >= 16;
+}
+
+void TextScreen::set_colours(int foreground, int background) {
+  set_colours(foreground);
+  if (mode_ == DisplayMode::graphics_640x480) {
+    // The background becomes palette entry 0 at once; the other entries are loaded anew.
+    surface_.palette = default_palette;
+    surface_.palette[0] = static_cast<std::uint8_t>(background & 63);
+    surface_.border_colour = 0;
+    return;
+  }
+  const auto b = static_cast<std::uint16_t>(background);
+  if (b > 15) report_failure(*this, failure_invalid_argument, position_set_colours);
+  colours_.background = static_cast<std::uint8_t>(b & 7);
+}
+
+void TextScreen::write_text(Text text) {
+  poll_break(*this);
+  // A text that does not fit into the rest of the row starts on the next one.
+  const auto length = static_cast<int>(text.size());
+  if (!wrap_pending_ && length <= screen_columns &&
+      cursor_column_ + length - 1 > screen_columns) {
+    end_line();
+  }
+  put_text(text);
+}
+
+void TextScreen::put_text(Text text) {
+  if (wrap_pending_) {
+    scroll();
+    cursor_row_ = bottom_row();
+    cursor_column_ = 1;
+    wrap_pending_ = false;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    paint(static_cast<std::uint8_t>(text[i]));
+    if (cursor_column_ < screen_columns) {
+      ++cursor_column_;
+    } else if (cursor_row_ < bottom_row()) {
+      ++cursor_row_;
+      cursor_column_ = 1;
+    } else if (i + 1 < text.size()) {
+      scroll();
+      cursor_column_ = 1;
+    } else {
+      // The scroll that the last cell of the screen implies waits for the next output.
+      wrap_pending_ = true;
+    }
+  }
+}
+
+void TextScreen::end_line() {
+  if (wrap_pending_) {
+    scroll();
+    cursor_row_ = bottom_row();
+    cursor_column_ = 1;
+    wrap_pending_ = false;
+  }
+  cursor_column_ = 1;
+  if (cursor_row_ < bottom_row()) {
+    ++cursor_row_;
+  } else {
+    scroll();
+  }
+}
+
+void TextScreen::paint(std::uint8_t character) {
+  const auto index = static_cast<std::size_t>((cursor_row_ - 1) * screen_columns +
+                                              (cursor_column_ - 1));
+  if (mode_ == DisplayMode::text_80x25) {
+    cells_[index] = Cell{character, colours_.foreground, colours_.background, colours_.blink};
+    return;
+  }
+  // In the graphics mode the whole cell is painted: the glyph in the text colour, the rest in
+  // colour 0, whatever was drawn there before.
+  cells_[index] = Cell{character, colours_.foreground, 0, false};
+  const GlyphRows& rows = glyph(character);
+  const int left = (cursor_column_ - 1) * cell_width;
+  const int top = (cursor_row_ - 1) * cell_height;
+  for (int y = 0; y < cell_height; ++y) {
+    const std::uint8_t bits = rows[static_cast<std::size_t>(y)];
+    for (int x = 0; x < cell_width; ++x) {
+      surface_.at(left + x, top + y) =
+          (bits & (0x80 >> x)) != 0 ? colours_.foreground : std::uint8_t{0};
+    }
+  }
+}
+
+void TextScreen::scroll() {
+  const int rows = bottom_row();
+  const auto row_cells = static_cast<std::ptrdiff_t>(screen_columns);
+  std::copy(cells_.begin() + row_cells, cells_.begin() + rows * row_cells, cells_.begin());
+  Cell blank = colours_;
+  blank.character = ' ';
+  if (mode_ == DisplayMode::graphics_640x480) {
+    blank = Cell{' ', colours_.foreground, 0, false};
+    const std::size_t band = static_cast<std::size_t>(surface_width * cell_height);
+    std::memmove(surface_.pixels.data(), surface_.pixels.data() + band,
+                 surface_.pixels.size() - band);
+    std::fill(surface_.pixels.end() - static_cast<std::ptrdiff_t>(band), surface_.pixels.end(),
+              std::uint8_t{0});
+  }
+  std::fill(cells_.begin() + (rows - 1) * row_cells, cells_.begin() + rows * row_cells, blank);
+}
+
+namespace {
+
+char hex_digit(int value) { return "0123456789ABCDEF"[value & 15]; }
+
+}  // namespace
+
+std::string TextScreen::to_text() const {
+  // The characters row by row, then per row the foreground colours and, after a blank, the
+  // background colours: one hex digit per cell; a blinking cell shows its foreground as one of
+  // the letters g-v.
+  const int rows = bottom_row();
+  std::string out;
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= screen_columns; ++column) {
+      append_utf8(out, cp437_to_unicode(cell(row, column).character));
+    }
+    out += '\n';
+  }
+  out += "--\n";
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= screen_columns; ++column) {
+      const Cell& c = cell(row, column);
+      out += c.blink ? static_cast<char>('g' + c.foreground) : hex_digit(c.foreground);
+    }
+    out += ' ';
+    for (int column = 1; column <= screen_columns; ++column) {
+      out += hex_digit(cell(row, column).background);
+    }
+    out += '\n';
+  }
+  out += "cursor " + std::to_string(cursor_row_) + "," + std::to_string(cursor_column_) +
+         (wrap_pending_ ? " wrap" : "") + '\n';
+  return out;
+}
+
+}  // namespace tavo

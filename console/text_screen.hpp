@@ -1,0 +1,140 @@
+// The console of TAVO: the display mode, the character cells, the 640×480 pixels, the cursor
+// and the colours, with the output operations that every screen draws through.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/keyboard.hpp"
+
+namespace tavo {
+
+class Device;
+
+enum class DisplayMode : std::uint8_t { text_80x25, graphics_640x480 };
+
+inline constexpr int screen_columns = 80;
+inline constexpr int text_rows = 25;
+inline constexpr int graphics_rows = 30;
+inline constexpr int surface_width = 640;
+inline constexpr int surface_height = 480;
+inline constexpr int cell_width = 8;
+inline constexpr int cell_height = 16;
+
+// A text of the system: bytes of code page 437, each one character, none a control code.
+using Text = std::string_view;
+
+// One character cell. In the text mode this is what the display shows; in the graphics mode it
+// records which character was last painted into the cell (the pixels are the truth there).
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
+  bool blink = false;
+  bool operator==(const Cell&) const = default;
+};
+
+// EGA colour values (6 bits: bit 0/1/2 blue/green/red at two thirds, bit 3/4/5 at one third).
+inline constexpr std::array<std::uint8_t, 16> default_palette = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+
+struct Rgb {
+  std::uint8_t red, green, blue;
+  bool operator==(const Rgb&) const = default;
+};
+
+// The 8-bit RGB of a 6-bit EGA colour value: each channel 0x00, 0x55, 0xAA or 0xFF.
+constexpr Rgb ega_rgb(std::uint8_t value) {
+  auto channel = [value](int strong_bit, int weak_bit) {
+    return static_cast<std::uint8_t>(((value >> strong_bit) & 1) * 0xAA +
+                                     ((value >> weak_bit) & 1) * 0x55);
+  };
+  return Rgb{channel(2, 5), channel(1, 4), channel(0, 3)};
+}
+
+// The RGB of the 16 colour numbers in the text mode (the same as the default palette).
+constexpr Rgb text_colour_rgb(int colour) {
+  return ega_rgb(default_palette[static_cast<std::size_t>(colour & 15)]);
+}
+
+// The pixels and palette of the graphics mode.
+struct GraphicsSurface {
+  std::array<std::uint8_t, surface_width * surface_height> pixels{};
+  std::array<std::uint8_t, 16> palette = default_palette;
+  std::uint8_t border_colour = 0;
+  std::uint8_t draw_colour = 15;
+
+  std::uint8_t& at(int x, int y) {
+    return pixels[static_cast<std::size_t>(y * surface_width + x)];
+  }
+  std::uint8_t at(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y * surface_width + x)];
+  }
+  Rgb rgb(int x, int y) const { return ega_rgb(palette[at(x, y) & 15]); }
+};
+
+struct CursorPosition {
+  int row;
+  int column;
+  bool wrap_pending;
+  bool operator==(const CursorPosition&) const = default;
+};
+
+class TextScreen {
+ public:
+  // The console as found at program start: text mode, colours 7 on 0, cursor at the top left.
+  explicit TextScreen(Device& device);
+
+  void select_mode(DisplayMode mode);
+  void clear_screen();
+  void set_cursor(int row, int column);
+  void set_colours(int foreground);
+  void set_colours(int foreground, int background);
+  void write_text(Text text);
+  void end_line();
+  void put_text(Text text);
+  CursorPosition cursor_position() const {
+    return {cursor_row_, cursor_column_, wrap_pending_};
+  }
+
+  // What a front end shows and a test reads.
+  DisplayMode mode() const { return mode_; }
+  int bottom_row() const { return mode_ == DisplayMode::text_80x25 ? text_rows : graphics_rows; }
+  const Cell& cell(int row, int column) const {
+    return cells_[static_cast<std::size_t>((row - 1) * screen_columns + (column - 1))];
+  }
+  const GraphicsSurface& surface() const { return surface_; }
+  GraphicsSurface& surface() { return surface_; }
+  // The text cursor of the 80×25 mode, shown only while a line is edited.
+  bool text_cursor_visible() const { return text_cursor_visible_; }
+  void show_text_cursor(bool visible) { text_cursor_visible_ = visible; }
+  // The colours that text output uses now (in the graphics mode: the text colour).
+  Cell current_colours() const { return colours_; }
+
+  Device& device() { return *device_; }
+  Keyboard& keyboard() { return keyboard_; }
+
+  // The cells as text for tests: the characters (as UTF-8) and the colours, row by row.
+  std::string to_text() const;
+
+ private:
+  void paint(std::uint8_t character);
+  void scroll();
+  void blank_all_cells(Cell blank);
+
+  Device* device_;
+  Keyboard keyboard_;
+  DisplayMode mode_ = DisplayMode::text_80x25;
+  std::array<Cell, static_cast<std::size_t>(graphics_rows * screen_columns)> cells_{};
+  GraphicsSurface surface_{};
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  bool wrap_pending_ = false;
+  Cell colours_{' ', 7, 0, false};
+  bool text_cursor_visible_ = false;
+};
+
+}  // namespace tavo

@@ -1,0 +1,54 @@
+// The headless front end for tests: keys come from a script, the model is read back directly.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string_view>
+
+#include "console/device.hpp"
+
+namespace tavo {
+
+// Thrown when the program waits for a key and the script has none left (or the step budget is
+// spent): the run cannot go on.
+struct ScriptExhausted {};
+
+class HeadlessDevice final : public Device {
+ public:
+  // Keys pressed while the program waits: each wait takes the next one.
+  void type(std::string_view bytes);   // every byte a key with that code (13 is RETURN)
+  void press(Key key);
+  void press_break();                  // Ctrl+Break while waiting
+  // Keys pressed while a screen is still being drawn: they arrive at the next event pump.
+  void type_ahead(std::string_view bytes);
+  void press_break_while_drawing();
+
+  // At most this many waits; the next one ends the run with ScriptExhausted.
+  void limit_waits(std::size_t waits) { wait_budget_ = waits; }
+
+  void present(const TextScreen& screen) override;
+  void pump(Keyboard& keyboard) override;
+  void wait(Keyboard& keyboard) override;
+  void finish(const TextScreen& screen, EndReason reason) override;
+
+  std::size_t presents() const { return presents_; }
+  std::size_t waits() const { return waits_; }
+  bool finished() const { return finished_; }
+  EndReason end_reason() const { return end_reason_; }
+  std::size_t keys_left() const { return script_.size(); }
+
+ private:
+  struct Step {
+    Key key;
+    bool is_break;
+  };
+  std::deque<Step> script_;
+  std::deque<Step> early_;
+  std::size_t wait_budget_ = static_cast<std::size_t>(-1);
+  std::size_t presents_ = 0;
+  std::size_t waits_ = 0;
+  bool finished_ = false;
+  EndReason end_reason_ = EndReason::normal_end;
+};
+
+}  // namespace tavo

@@ -1,0 +1,332 @@
+#include <string>
+
+#include "tests/support.hpp"
+
+namespace tavo::testing {
+namespace {
+
+using TextScreenTest = ConsoleTest;
+
+std::string repeat(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
+
+// Where a write_text leaves its text and the cursor, on a row above the bottom row.
+struct LineFitCase {
+  const char* name;
+  int start_column;
+  int length;
+  int first_row;      // row of the first character
+  int first_column;   // column of the first character
+  CursorPosition after;
+};
+
+class LineFit : public TextScreenTest, public ::testing::WithParamInterface<LineFitCase> {};
+
+TEST_P(LineFit, PlacesTextAndCursor) {
+  const LineFitCase& c = GetParam();
+  screen.set_cursor(10, c.start_column);
+  std::string text = repeat('x', c.length);
+  text[0] = 'A';
+  screen.write_text(text);
+  EXPECT_EQ(screen.cell(c.first_row, c.first_column).character, 'A');
+  EXPECT_EQ(screen.cursor_position(), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextMode, LineFit,
+    ::testing::Values(
+        // Ten bytes at column 75 do not fit: a line end comes first.
+        LineFitCase{"ten_at_75", 75, 10, 11, 1, {11, 11, false}},
+        // Ten bytes at column 71 end at column 80: the cursor is at once on the next row.
+        LineFitCase{"ten_at_71", 71, 10, 10, 71, {11, 1, false}},
+        // A text longer than 80 bytes gets no line end and wraps after 6 bytes.
+        LineFitCase{"eighty_five_at_75", 75, 85, 10, 75, {11, 80, false}},
+        LineFitCase{"eighty_at_1", 1, 80, 10, 1, {11, 1, false}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(TextScreenTest, EightyFiveBytesWrapAfterSixOnTheFirstRow) {
+  screen.set_cursor(10, 75);
+  std::string text;
+  for (int i = 0; i < 85; ++i) text += static_cast<char>('0' + i % 10);
+  screen.write_text(text);
+  EXPECT_EQ(row_bytes(screen, 10, 75, 80), "012345");
+  EXPECT_EQ(row_bytes(screen, 11, 1, 3), "678");
+  EXPECT_EQ(screen.cell(11, 79).character, '4');
+}
+
+TEST_F(TextScreenTest, PutTextIgnoresTheLineFitRule) {
+  screen.set_cursor(10, 75);
+  screen.put_text("abcdefghij");
+  EXPECT_EQ(row_bytes(screen, 10, 75, 80), "abcdef");
+  EXPECT_EQ(row_bytes(screen, 11, 1, 4), "ghij");
+  EXPECT_EQ(screen.cursor_position(), (CursorPosition{11, 5, false}));
+}
+
+TEST_F(TextScreenTest, SeventyNineBytesOnRow24ThenLineEndsScrollOnlyOnRow25) {
+  screen.set_colours(14, 0);
+  screen.set_cursor(1, 1);
+  screen.write_text("top");
+  screen.set_cursor(24, 1);
+  screen.write_text(repeat('a', 79));
+  screen.end_line();
+  EXPECT_EQ(screen.cursor_position(), (CursorPosition{25, 1, false}));
+  EXPECT_EQ(row_trimmed(screen, 1), "top");
+  screen.set_colours(4, 2);
+  screen.end_line();
+  EXPECT_EQ(screen.cursor_position(), (CursorPosition{25, 1, false}));
+  EXPECT_EQ(row_trimmed(screen, 1), "");
+  EXPECT_EQ(row_bytes(screen, 23, 1, 3), "aaa");
+  // The new bottom row is blank in the colours in force when it scrolled in.
+  EXPECT_EQ(screen.cell(25, 40), (Cell{' ', 4, 2, false}));
+}
+
+TEST_F(TextScreenTest, EightyBytesOnTheBottomRowDeferTheScroll) {
+  screen.set_cursor(25, 1);
+  screen.write_text(repeat('z', 80));
+  EXPECT_EQ(screen.cursor_position(), (CursorPosition{25, 80, true}));
+  EXPECT_EQ(row_bytes(screen, 25, 1, 1), "z");
+}
+
+TEST_F(TextScreenTest, LineEndAfterTheDeferredScrollScrollsTwice) {
+  screen.set_cursor(25, 1);
+  screen.write_text(repeat('z', 80));
+  screen.end_line();
+  EXPECT_EQ(row_bytes(screen, 23), repeat('z', 80));
+  EXPECT_EQ(row_trimmed(screen, 24), "");
+  EXPECT_EQ(row_trimmed(screen, 25), "");
+  EXPECT_EQ(screen.cursor_position(), (CursorPosition{25, 1, false}));
+}
+
+TEST_F(TextScreenTest, WriteAfterTheDeferredScrollScrollsOnce) {
+  screen.set_cursor(25, 1);
+  screen.write_text(repeat('z', 80));
+  screen.write_text("hello");
+  EXPECT_EQ(row_bytes(screen, 24), repeat('z', 80));
+  EXPECT_EQ(row_trimmed(screen, 25), "hello");
+  EXPECT_EQ(screen.cursor_position(), (CursorPosition{25, 6, false}));
+}
+
+TEST_F(TextScreenTest, SetCursorClearsTheDeferredScroll) {
+  screen.set_cursor(25, 1);
+  screen.write_text(repeat('z', 80));
+  screen.set_cursor(3, 3);
+  screen.write_text("q");
+  EXPECT_EQ(row_bytes(screen, 25), repeat('z', 80));
+}
+
+TEST_F(TextScreenTest, GraphicsModeRow26LineThenLineEndSkipsRow27) {
+  screen.select_mode(DisplayMode::graphics_640x480);
+  screen.set_cursor(26, 1);
+  screen.write_text(repeat('c', 80));
+  screen.end_line();
+  screen.write_text("next");
+  EXPECT_EQ(row_trimmed(screen, 27), "");
+  EXPECT_EQ(row_trimmed(screen, 28), "next");
+}
+
+// set_cursor limits in both modes: {row, column, accepted in text, accepted in graphics}.
+struct CursorLimit {
+  int row, column;
+  bool text_ok, graphics_ok;
+};
+
+class CursorLimits : public TextScreenTest, public ::testing::WithParamInterface<CursorLimit> {};
+
+TEST_P(CursorLimits, AcceptOrFailWithCode5) {
+  const CursorLimit& c = GetParam();
+  for (DisplayMode mode : {DisplayMode::text_80x25, DisplayMode::graphics_640x480}) {
+    HeadlessDevice fresh_device;
+    TextScreen fresh(fresh_device);
+    fresh.select_mode(mode);
+    const bool ok = mode == DisplayMode::text_80x25 ? c.text_ok : c.graphics_ok;
+    if (ok) {
+      fresh.set_cursor(c.row, c.column);
+      EXPECT_EQ(fresh.cursor_position(), (CursorPosition{c.row, c.column, false}));
+    } else {
+      EXPECT_EQ(run_until_end([&] { fresh.set_cursor(c.row, c.column); }),
+                EndReason::failure_report);
+      EXPECT_EQ(row_trimmed(fresh, 2), "Error 5 at pgm-ctr: 1");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, CursorLimits,
+                         ::testing::Values(CursorLimit{25, 80, true, true},
+                                           CursorLimit{26, 1, false, true},
+                                           CursorLimit{30, 80, false, true},
+                                           CursorLimit{31, 1, false, false},
+                                           CursorLimit{1, 81, false, false},
+                                           CursorLimit{0, 1, false, false},
+                                           CursorLimit{-1, 1, false, false},
+                                           CursorLimit{1, 0, false, false}));
+
+TEST_F(TextScreenTest, ColoursApplyToLaterWritesOnly) {
+  screen.set_colours(4, 7);
+  screen.write_text("a");
+  screen.set_colours(14, 1);
+  screen.write_text("b");
+  EXPECT_EQ(screen.cell(1, 1), (Cell{'a', 4, 7, false}));
+  EXPECT_EQ(screen.cell(1, 2), (Cell{'b', 14, 1, false}));
+}
+
+// Text-mode colour arguments: what the cell gets, or a failure.
+struct ColourCase {
+  int foreground, background;
+  bool fails;
+  Cell written;
+};
+
+class TextColours : public TextScreenTest, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(TextColours, MaskBlinkOrFail) {
+  const ColourCase& c = GetParam();
+  if (c.fails) {
+    EXPECT_EQ(run_until_end([&] { screen.set_colours(c.foreground, c.background); }),
+              EndReason::failure_report);
+    EXPECT_EQ(row_trimmed(screen, 2), "Error 5 at pgm-ctr: 2");
+    return;
+  }
+  screen.set_colours(c.foreground, c.background);
+  screen.write_text("x");
+  EXPECT_EQ(screen.cell(1, 1), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, TextColours,
+    ::testing::Values(ColourCase{4, 12, false, {'x', 4, 4, false}},   // background 12 shows as 4
+                      ColourCase{15, 15, false, {'x', 15, 7, false}},
+                      ColourCase{16, 0, false, {'x', 0, 0, true}},     // 16-31 blink
+                      ColourCase{31, 1, false, {'x', 15, 1, true}},
+                      ColourCase{32, 0, true, {}}, ColourCase{7, 16, true, {}},
+                      ColourCase{-1, 0, true, {}}));
+
+TEST_F(TextScreenTest, ClearScreenUsesTheCurrentColours) {
+  screen.set_colours(4, 7);
+  screen.write_text("old");
+  screen.clear_screen();
+  EXPECT_EQ(screen.cell(1, 1), (Cell{' ', 4, 7, false}));
+  EXPECT_EQ(screen.cell(25, 80), (Cell{' ', 4, 7, false}));
+  EXPECT_EQ(screen.cursor_position(), (CursorPosition{1, 1, false}));
+  screen.set_colours(7, 0);
+  screen.clear_screen();
+  EXPECT_EQ(screen.cell(12, 40), (Cell{' ', 7, 0, false}));
+}
+
+TEST_F(TextScreenTest, SelectingTheSameModeKeepsContentAndResetsColours) {
+  screen.set_colours(14, 4);
+  screen.set_cursor(5, 5);
+  screen.write_text("keep");
+  screen.select_mode(DisplayMode::text_80x25);
+  EXPECT_EQ(row_bytes(screen, 5, 5, 8), "keep");
+  EXPECT_EQ(screen.cursor_position(), (CursorPosition{5, 9, false}));
+  EXPECT_EQ(screen.current_colours(), (Cell{' ', 7, 0, false}));
+}
+
+TEST_F(TextScreenTest, SwitchingModesBlanksAndHomes) {
+  screen.set_cursor(5, 5);
+  screen.write_text("gone");
+  screen.select_mode(DisplayMode::graphics_640x480);
+  EXPECT_EQ(screen.bottom_row(), 30);
+  EXPECT_EQ(screen.cursor_position(), (CursorPosition{1, 1, false}));
+  screen.set_cursor(5, 5);
+  screen.write_text("also");
+  screen.select_mode(DisplayMode::text_80x25);
+  EXPECT_EQ(screen.bottom_row(), 25);
+  EXPECT_EQ(row_trimmed(screen, 5), "");
+  EXPECT_EQ(screen.cell(5, 5), (Cell{' ', 7, 0, false}));
+}
+
+class GraphicsTextTest : public TextScreenTest {
+ protected:
+  GraphicsTextTest() { screen.select_mode(DisplayMode::graphics_640x480); }
+  int count_colour(int x0, int y0, int x1, int y1, std::uint8_t colour) const {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) n += screen.surface().at(x, y) == colour;
+    return n;
+  }
+};
+
+TEST_F(GraphicsTextTest, ACellIsPaintedOpaqueInTheTextColour) {
+  for (int x = 0; x < 640; ++x) screen.surface().at(x, 20) = 9;  // a line through row 2
+  screen.set_colours(13, 0);
+  screen.set_cursor(2, 3);
+  screen.write_text("A");
+  // Within the cell only colours 13 and 0; outside the cell the line remains.
+  EXPECT_EQ(count_colour(16, 16, 23, 31, 13) + count_colour(16, 16, 23, 31, 0), 128);
+  EXPECT_GT(count_colour(16, 16, 23, 31, 13), 0);
+  EXPECT_EQ(screen.surface().at(15, 20), 9);
+  EXPECT_EQ(screen.surface().at(24, 20), 9);
+}
+
+TEST_F(GraphicsTextTest, BlanksEraseDrawingsToColourZero) {
+  for (int x = 0; x < 640; ++x) screen.surface().at(x, 310) = 14;  // y 310 lies in row 20
+  screen.set_cursor(20, 4);
+  screen.write_text(repeat(' ', 76));
+  EXPECT_EQ(count_colour(24, 304, 631, 319, 0), 608 * 16);
+  EXPECT_EQ(screen.surface().at(23, 310), 14);
+  EXPECT_EQ(screen.surface().at(632, 310), 14);
+}
+
+TEST_F(GraphicsTextTest, ClearScreenIgnoresTheColours) {
+  screen.set_colours(13, 0);
+  screen.write_text("abc");
+  screen.clear_screen();
+  EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 640 * 480);
+}
+
+TEST_F(GraphicsTextTest, ScrollingMovesPixelsUpSixteenRows) {
+  screen.surface().at(100, 16) = 5;
+  screen.surface().at(100, 470) = 6;
+  screen.surface().at(200, 5) = 7;
+  screen.set_cursor(30, 1);
+  screen.end_line();
+  EXPECT_EQ(screen.surface().at(100, 0), 5);
+  EXPECT_EQ(screen.surface().at(100, 454), 6);
+  EXPECT_EQ(screen.surface().at(100, 470), 0);
+  EXPECT_EQ(count_colour(0, 0, 639, 479, 7), 0);  // the top band is lost
+}
+
+TEST_F(GraphicsTextTest, ForegroundIsTakenModulo16AndBackgroundBecomesPaletteEntry0) {
+  screen.set_colours(17, 1);
+  EXPECT_EQ(screen.surface().draw_colour, 1);
+  EXPECT_EQ(screen.surface().palette[0], 1);
+  EXPECT_EQ(screen.surface().palette[6], 0x14);
+  screen.set_colours(3, 64 + 2);
+  EXPECT_EQ(screen.surface().palette[0], 2);
+  screen.select_mode(DisplayMode::graphics_640x480);
+  EXPECT_EQ(screen.surface().draw_colour, 15);
+}
+
+TEST_F(GraphicsTextTest, SelectingGraphicsAgainKeepsThePicture) {
+  screen.set_cursor(3, 3);
+  screen.set_colours(13);
+  screen.write_text("A");
+  const auto before = screen.surface().pixels;
+  screen.select_mode(DisplayMode::graphics_640x480);
+  EXPECT_EQ(screen.surface().pixels, before);
+  EXPECT_EQ(screen.cursor_position(), (CursorPosition{3, 4, false}));
+  EXPECT_EQ(screen.current_colours().foreground, 15);
+}
+
+TEST(EgaColours, MatchTheSixteenPcColours) {
+  EXPECT_EQ(text_colour_rgb(0), (Rgb{0, 0, 0}));
+  EXPECT_EQ(text_colour_rgb(6), (Rgb{0xAA, 0x55, 0x00}));
+  EXPECT_EQ(text_colour_rgb(7), (Rgb{0xAA, 0xAA, 0xAA}));
+  EXPECT_EQ(text_colour_rgb(9), (Rgb{0x55, 0x55, 0xFF}));
+  EXPECT_EQ(text_colour_rgb(13), (Rgb{0xFF, 0x55, 0xFF}));
+  EXPECT_EQ(text_colour_rgb(14), (Rgb{0xFF, 0xFF, 0x55}));
+  EXPECT_EQ(text_colour_rgb(15), (Rgb{0xFF, 0xFF, 0xFF}));
+}
+
+TEST_F(TextScreenTest, ToTextShowsCharactersAndColours) {
+  screen.set_colours(20, 4);
+  screen.write_text("\x84\x01");
+  const std::string text = screen.to_text();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "ä☺" + repeat(' ', 78));
+  const std::size_t colours = text.find("--\n") + 3;
+  EXPECT_EQ(text.substr(colours, 3), "kk7");  // blinking red, then the light grey of the blank
+  EXPECT_NE(text.find("cursor 1,3\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavo::testing
