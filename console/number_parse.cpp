@@ -119,7 +119,8 @@ long double parse_radix(Reader& reader) {
   return static_cast<long double>(value);
 }
 
-// 10^e in extended precision; exact for |e| ≤ 27, where 5^e still fits the 64-bit significand.
+// 10^e in extended precision for e ≥ 0; exact up to 10^27, where 5^e still fits the 64-bit
+// significand.
 long double power_of_ten(int e) {
   if (e >= 0 && e <= 27) {
     long double power = 1;
