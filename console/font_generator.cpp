@@ -112,8 +112,7 @@ int main(int argc, char** argv) {
     for (std::size_t row = 0; row < 16; ++row) {
       out << (row == 0 ? "" : ", ") << "0x" << digits.substr(2 * row, 2);
     }
-    out << "},  // 0x" << hex(b, 2) << " U+" << hex(static_cast<unsigned>(code_point), 4)
-        << '\n';
+    out << "},  // 0x" << hex(b, 2) << " U+" << hex(static_cast<unsigned>(code_point), 4) << '\n';
   }
   if (failures != 0) {
     std::remove(argv[2]);  // no stale font from an earlier run either

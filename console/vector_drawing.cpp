@@ -78,7 +78,9 @@ unsigned outcode(double x, double y) {
   return code;
 }
 
-int round_to_pixel(double value) { return static_cast<int>(std::nearbyint(value)); }
+int round_to_pixel(double value) {
+  return static_cast<int>(std::nearbyint(value));
+}
 
 // Cuts the line a-b down to the surface. Returns false when nothing of it lies on the surface.
 bool clip_line(Point& a, Point& b) {
@@ -243,9 +245,8 @@ void draw_circle(TextScreen& screen, float centre_x, float centre_y, float radiu
   // Points are tested against the surface only when the circle reaches beyond it.
   const int xc = centre.x;
   const int yc = centre.y;
-  const bool test_points =
-      !on_surface(xc, yc - r) || !on_surface(xc, yc + r) || !on_surface(xc + r, yc) ||
-      !on_surface(xc - r, yc);
+  const bool test_points = !on_surface(xc, yc - r) || !on_surface(xc, yc + r) ||
+                           !on_surface(xc + r, yc) || !on_surface(xc - r, yc);
   auto plot = [&](int x, int y) {
     if (!test_points || on_surface(x, y)) surface.at(x, y) = c;
   };

@@ -89,8 +89,8 @@ void expect_matches_golden(const GraphicsSurface& surface, std::string_view name
   }
   std::string where;
   if (expected->width != seen.width || expected->height != seen.height) {
-    where = "the golden is " + std::to_string(expected->width) + "x" +
-            std::to_string(expected->height);
+    where =
+        "the golden is " + std::to_string(expected->width) + "x" + std::to_string(expected->height);
   } else {
     std::size_t differing = 0;
     std::size_t first = 0;
@@ -98,8 +98,7 @@ void expect_matches_golden(const GraphicsSurface& surface, std::string_view name
       if (seen.pixels[i] != expected->pixels[i] && differing++ == 0) first = i;
     }
     where = std::to_string(differing) + " pixels differ, the first at x " +
-            std::to_string(first % surface_width) + ", y " +
-            std::to_string(first / surface_width);
+            std::to_string(first % surface_width) + ", y " + std::to_string(first / surface_width);
   }
   write_png(surface, actual);
   ADD_FAILURE() << "the surface differs from " << golden.filename() << ": " << where

@@ -13,8 +13,8 @@ namespace {
 class PngGoldenTest : public ::testing::Test {
  protected:
   PngGoldenTest() {
-    directory = std::filesystem::temp_directory_path() /
-                ("tavo_png_golden_" + std::to_string(::getpid()));
+    directory =
+        std::filesystem::temp_directory_path() / ("tavo_png_golden_" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory);
     // A few colours, one of them through a changed palette entry 0.
     surface.palette[0] = 0x01;
