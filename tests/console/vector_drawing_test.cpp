@@ -88,6 +88,10 @@ struct LineCase {
   std::vector<Pixel> pixels;
 };
 
+std::ostream& operator<<(std::ostream& out, const LineCase& c) {
+  return out << c.name;
+}
+
 class LineExamples : public DrawingTest, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(LineExamples, LightExactlyThesePixels) {
@@ -214,6 +218,10 @@ struct FillCase {
   float x1, y1, x2, y2;
   std::optional<Area> filled;
 };
+
+std::ostream& operator<<(std::ostream& out, const FillCase& c) {
+  return out << c.name;
+}
 
 class FillExamples : public DrawingTest, public ::testing::WithParamInterface<FillCase> {};
 
