@@ -80,6 +80,10 @@ void TerminalKeyDecoder::feed(std::uint8_t byte, TimePoint now, Keyboard& keyboa
         state_ = State::csi;
       } else if (byte == 'O') {
         state_ = State::ss3;
+      } else if (byte == 'P' || byte == ']' || byte == '_' || byte == '^' || byte == 'X') {
+        state_ = State::report;
+        report_length_ = 0;
+        report_escape_ = false;
       } else if (byte == escape_byte) {
         // The first Escape stands alone; the second may begin a sequence.
         deliver(Key::character(key_escape), keyboard);
@@ -123,6 +127,15 @@ void TerminalKeyDecoder::feed(std::uint8_t byte, TimePoint now, Keyboard& keyboa
       return;
     case State::mouse:
       if (--mouse_left_ == 0) reset();
+      return;
+    case State::report:
+      // A string the terminal sends about itself (an answer to a graphics command): dropped.
+      ++report_length_;
+      if (byte == 0x07 || (report_escape_ && byte == '\\')) {
+        reset();
+      } else {
+        report_escape_ = byte == escape_byte;
+      }
       return;
   }
 }
@@ -293,6 +306,10 @@ void TerminalKeyDecoder::settle(Keyboard& keyboard) {
       // Alt+[ or Alt+O, or a sequence cut short: a key all the same, without a code.
       alt_ = false;
       deliver(Key::without_code(), keyboard);
+      break;
+    case State::report:
+      // Alt with P ] _ ^ X and nothing after it is a key; a string cut short is dropped.
+      if (report_length_ == 0) deliver(Key::without_code(), keyboard);
       break;
     case State::mouse:
     case State::ground:

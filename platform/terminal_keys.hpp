@@ -41,6 +41,7 @@ class TerminalKeyDecoder {
     console_key,  // ESC [ [: a function key of the Linux console, one byte follows
     mouse,        // ESC [ M: three bytes of an old-style mouse report follow
     utf8,         // inside a multi-byte UTF-8 character
+    report,       // ESC P, ESC ], ESC _, ESC ^ or ESC X: a string up to BEL or ESC \ follows
   };
 
   void settle(Keyboard& keyboard);
@@ -59,6 +60,8 @@ class TerminalKeyDecoder {
   int utf8_left_ = 0;
   char32_t utf8_value_ = 0;
   int mouse_left_ = 0;
+  std::size_t report_length_ = 0;
+  bool report_escape_ = false;  // an ESC inside the string: a backslash after it ends it
   std::optional<bool> sixel_reported_;
 };
 

@@ -107,6 +107,14 @@ const std::vector<KeyCase> key_cases = {
        "7"}},
      60,
      {code('7')}},
+    {"GraphicsAnswerIgnored",
+     {{0,
+       "\x1b_Gi=31;OK\x1b\\"
+       "\x1b]11;rgb:0/0/0\x07"
+       "5"}},
+     60,
+     {code('5')}},
+    {"AltPIsAKey", {{0, "\x1bP"}}, 60, {Key::without_code()}},
     {"KeypadInApplicationMode", {{0, "\x1bOq\x1bOn\x1bOM"}}, 60, {code('1'), code('.'), code(13)}},
 };
 
