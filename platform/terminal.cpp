@@ -217,10 +217,12 @@ class TerminalDevice final : public Device {
   TerminalDevice() {
     enter_raw_mode();
     size_ = query_size();
-    kitty_ = image_protocols_available() && kitty_graphics_terminal();
+    kitty_ = kitty_graphics_available() && kitty_graphics_terminal();
     rgb_colours_ = rgb_colour_terminal();
+    // The answer to the attributes request tells whether sixel graphics can be drawn; it is
+    // awaited only when the first picture is due.
     write_all("\x1b[?25l\x1b[c");
-    ask_for_sixel();
+    attributes_asked_ = std::chrono::steady_clock::now();
   }
 
   ~TerminalDevice() override {
@@ -282,7 +284,9 @@ class TerminalDevice final : public Device {
         return f;
       }();
       out += encode_frame(shown_ == Shown::text ? &shown_frame_ : nullptr, blank_cursor);
-      out += "\x1b[0m\x1b[" + std::to_string(last_row) + ";1H\r\n";
+      out += "\x1b[0m\x1b[";
+      out += std::to_string(last_row);
+      out += ";1H\r\n";
     }
     out += "\x1b[?25h";
     write_all(out);
@@ -296,10 +300,13 @@ class TerminalDevice final : public Device {
 
   bool too_small() const { return size_.columns < screen_columns || size_.rows < text_rows; }
 
-  // Sends the DA1 request's answer through the key decoder; keys typed meanwhile are kept.
-  void ask_for_sixel() {
-    const auto deadline = std::chrono::steady_clock::now() + attributes_timeout;
-    while (!decoder_.sixel_reported()) {
+  // Takes the answer to the attributes request through the key decoder (keys typed meanwhile
+  // are kept); a terminal that does not answer in time draws no sixel graphics.
+  void await_attributes() {
+    if (attributes_awaited_) return;
+    attributes_awaited_ = true;
+    const auto deadline = attributes_asked_ + attributes_timeout;
+    while (!decoder_.sixel_reported() && !input_closed_) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
@@ -307,7 +314,7 @@ class TerminalDevice final : public Device {
       if (::poll(&in, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
       if (!read_input()) break;
     }
-    sixel_ = image_protocols_available() && decoder_.sixel_reported().value_or(false);
+    sixel_ = decoder_.sixel_reported().value_or(false);
   }
 
   // Reads what the terminal has sent; false when it is gone.
@@ -420,8 +427,11 @@ class TerminalDevice final : public Device {
     std::string out;
     if (shown_ == Shown::picture && kitty_) out += kitty_delete_images;
     out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
-    out += "Das Terminal ist zu klein: TAVO braucht 80\u00D725 Zeichen (jetzt " +
-           std::to_string(size_.columns) + "\u00D7" + std::to_string(size_.rows) + ").";
+    out += "Das Terminal ist zu klein: TAVO braucht 80\u00D725 Zeichen (jetzt ";
+    out += std::to_string(size_.columns);
+    out += "\u00D7";
+    out += std::to_string(size_.rows);
+    out += ").";
     write_all(out);
     shown_ = Shown::size_message;
     message_size_ = size_;
@@ -458,6 +468,7 @@ class TerminalDevice final : public Device {
 
   void draw_graphics(const TextScreen& screen) {
     if (graphics_unchanged(screen)) return;
+    await_attributes();
     const PictureLayout layout = (sixel_ || kitty_) ? picture_layout(size_) : PictureLayout{};
     std::string out;
     if (layout.columns > 0) {
@@ -492,6 +503,8 @@ class TerminalDevice final : public Device {
   bool sixel_ = false;
   bool kitty_ = false;
   bool rgb_colours_ = false;
+  std::chrono::steady_clock::time_point attributes_asked_;
+  bool attributes_awaited_ = false;
   bool input_closed_ = false;
   bool redraw_needed_ = false;
   const TextScreen* screen_ = nullptr;

@@ -71,37 +71,6 @@ std::vector<std::uint8_t> surface_rgba(const GraphicsSurface& surface) {
   }
   return rgba;
 }
-
-// The picture scaled to the layout, black beyond it up to the whole cells it covers.
-std::vector<std::uint8_t> scaled_rgba(const GraphicsSurface& surface, const PictureLayout& layout) {
-  const std::vector<std::uint8_t> source = surface_rgba(surface);
-  const int width = layout.columns * layout.cell_width;
-  const int height = layout.rows * layout.cell_height;
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(width * height) * 4, 0);
-  for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 0xFF;
-  const bool enlarge = layout.width >= surface_width;
-  for (int y = 0; y < layout.height; ++y) {
-    const int sy0 = y * surface_height / layout.height;
-    const int sy1 = enlarge ? sy0 + 1 : std::max(sy0 + 1, (y + 1) * surface_height / layout.height);
-    for (int x = 0; x < layout.width; ++x) {
-      const int sx0 = x * surface_width / layout.width;
-      const int sx1 = enlarge ? sx0 + 1 : std::max(sx0 + 1, (x + 1) * surface_width / layout.width);
-      // Each pixel the nearest source pixel when enlarged, the mean of its source area when shrunk.
-      std::array<int, 3> sum{};
-      for (int sy = sy0; sy < sy1; ++sy) {
-        for (int sx = sx0; sx < sx1; ++sx) {
-          const std::size_t s = static_cast<std::size_t>(sy * surface_width + sx) * 4;
-          for (std::size_t c = 0; c < 3; ++c) sum[c] += source[s + c];
-        }
-      }
-      const int area = (sy1 - sy0) * (sx1 - sx0);
-      const std::size_t d = static_cast<std::size_t>(y * width + x) * 4;
-      for (std::size_t c = 0; c < 3; ++c) out[d + c] = static_cast<std::uint8_t>(sum[c] / area);
-    }
-  }
-  return out;
-}
-
 #else
 // The colour number that covers most of the surface's pixels from (x0, y0) to (x1, y1).
 std::uint8_t main_colour(const GraphicsSurface& surface, int x0, int y0, int x1, int y1) {
@@ -115,6 +84,103 @@ std::uint8_t main_colour(const GraphicsSurface& surface, int x0, int y0, int x1,
 #endif
 
 }  // namespace
+
+IndexedPicture scaled_picture(const GraphicsSurface& surface, int width, int height) {
+  IndexedPicture picture;
+  picture.width = width;
+  picture.height = height;
+  for (std::size_t i = 0; i < picture.colours.size(); ++i) {
+    picture.colours[i] = ega_rgb(surface.palette[i]);
+  }
+  picture.pixels.resize(static_cast<std::size_t>(width * height));
+  const bool enlarge = width >= surface_width && height >= surface_height;
+  for (int y = 0; y < height; ++y) {
+    const int sy0 = y * surface_height / height;
+    const int sy1 = enlarge ? sy0 + 1 : std::max(sy0 + 1, (y + 1) * surface_height / height);
+    for (int x = 0; x < width; ++x) {
+      const int sx0 = x * surface_width / width;
+      const int sx1 = enlarge ? sx0 + 1 : std::max(sx0 + 1, (x + 1) * surface_width / width);
+      // Enlarged, each pixel is its nearest source pixel. Shrunk, a pixel takes the colour
+      // drawn most in its source area: lines and the strokes of text do not fade into the
+      // background (colour 0).
+      std::array<int, 16> counts{};
+      for (int sy = sy0; sy < sy1; ++sy) {
+        for (int sx = sx0; sx < sx1; ++sx) ++counts[surface.at(sx, sy) & 15];
+      }
+      std::size_t colour = 0;
+      for (std::size_t c = 1; c < counts.size(); ++c) {
+        if (counts[c] > 0 && (colour == 0 || counts[c] > counts[colour])) colour = c;
+      }
+      picture.pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(colour);
+    }
+  }
+  return picture;
+}
+
+std::string encode_sixel(const IndexedPicture& picture) {
+  // Pixel aspect 1:1, every pixel painted; one colour register for each colour number.
+  std::string out = "\x1bP0;1;0q\"1;1;";
+  out += std::to_string(picture.width);
+  out += ';';
+  out += std::to_string(picture.height);
+  std::array<bool, 16> used{};
+  for (std::uint8_t pixel : picture.pixels) used[pixel & 15] = true;
+  auto percent = [](std::uint8_t value) { return std::to_string((value * 100 + 127) / 255); };
+  for (std::size_t c = 0; c < used.size(); ++c) {
+    if (!used[c]) continue;
+    out += '#';
+    out += std::to_string(c);
+    out += ";2;";
+    out += percent(picture.colours[c].red);
+    out += ';';
+    out += percent(picture.colours[c].green);
+    out += ';';
+    out += percent(picture.colours[c].blue);
+  }
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(picture.width));
+  for (int top = 0; top < picture.height; top += 6) {
+    const int band = std::min(6, picture.height - top);
+    bool first_colour = true;
+    for (std::size_t c = 0; c < used.size(); ++c) {
+      if (!used[c]) continue;
+      // The six pixels of each column of the band that have this colour, as one sixel each.
+      bool any = false;
+      for (int x = 0; x < picture.width; ++x) {
+        std::uint8_t column_bits = 0;
+        for (int k = 0; k < band; ++k) {
+          const std::size_t at = static_cast<std::size_t>((top + k) * picture.width + x);
+          if ((picture.pixels[at] & 15) == c) column_bits |= static_cast<std::uint8_t>(1 << k);
+        }
+        bits[static_cast<std::size_t>(x)] = column_bits;
+        any = any || column_bits != 0;
+      }
+      if (!any) continue;
+      if (!first_colour) out += '$';  // back to the start of the band for the next colour
+      first_colour = false;
+      out += '#';
+      out += std::to_string(c);
+      // Runs of one sixel are sent as a count; empty sixels at the end of the band not at all.
+      std::size_t end = bits.size();
+      while (end > 0 && bits[end - 1] == 0) --end;
+      for (std::size_t x = 0; x < end;) {
+        std::size_t run = 1;
+        while (x + run < end && bits[x + run] == bits[x]) ++run;
+        const char sixel = static_cast<char>('?' + bits[x]);
+        if (run > 3) {
+          out += '!';
+          out += std::to_string(run);
+          out += sixel;
+        } else {
+          out.append(run, sixel);
+        }
+        x += run;
+      }
+    }
+    out += '-';
+  }
+  out += "\x1b\\";
+  return out;
+}
 
 PictureLayout picture_layout(const TerminalSize& size) {
   if (size.columns <= 0 || size.rows <= 1 || size.pixel_width <= 0 || size.pixel_height <= 0) {
@@ -235,19 +301,34 @@ TerminalFrame symbol_frame(const TextScreen& screen, int columns, int rows, bool
 
 std::string encode_picture(const TextScreen& screen, ImageProtocol protocol,
                            const PictureLayout& layout) {
+  const IndexedPicture picture = scaled_picture(screen.surface(), layout.width, layout.height);
+  if (protocol == ImageProtocol::sixel) return encode_sixel(picture);
 #ifdef TAVO_HAVE_CHAFA
-  const std::vector<std::uint8_t> rgba = scaled_rgba(screen.surface(), layout);
+  // The picture on whole cells, black beyond it, so that the terminal does not scale it again.
+  const int width = layout.columns * layout.cell_width;
+  const int height = layout.rows * layout.cell_height;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height) * 4, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t to = static_cast<std::size_t>(y * width + x) * 4;
+      if (x < picture.width && y < picture.height) {
+        const Rgb colour =
+            picture.colours[picture.pixels[static_cast<std::size_t>(y * picture.width + x)]];
+        rgba[to] = colour.red;
+        rgba[to + 1] = colour.green;
+        rgba[to + 2] = colour.blue;
+      }
+      rgba[to + 3] = 0xFF;
+    }
+  }
   ChafaCanvasConfig* config = chafa_canvas_config_new();
   chafa_canvas_config_set_geometry(config, layout.columns, layout.rows);
   chafa_canvas_config_set_cell_geometry(config, layout.cell_width, layout.cell_height);
   chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-  chafa_canvas_config_set_pixel_mode(
-      config, protocol == ImageProtocol::sixel ? CHAFA_PIXEL_MODE_SIXELS : CHAFA_PIXEL_MODE_KITTY);
+  chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY);
   chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
   chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
   ChafaCanvas* canvas = chafa_canvas_new(config);
-  const int width = layout.columns * layout.cell_width;
-  const int height = layout.rows * layout.cell_height;
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), width, height,
                                width * 4);
   ChafaTermInfo* info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
@@ -259,14 +340,11 @@ std::string encode_picture(const TextScreen& screen, ImageProtocol protocol,
   chafa_canvas_config_unref(config);
   return out;
 #else
-  (void)screen;
-  (void)protocol;
-  (void)layout;
   return {};
 #endif
 }
 
-bool image_protocols_available() {
+bool kitty_graphics_available() {
 #ifdef TAVO_HAVE_CHAFA
   return true;
 #else

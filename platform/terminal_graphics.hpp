@@ -1,8 +1,12 @@
-// The 640×480 graphics mode on a terminal: as a picture in one of the terminal's image protocols,
-// or as character cells of block symbols, with the text of the screen as real characters.
+// The 640×480 graphics mode on a terminal: as a picture in one of the terminal's image protocols
+// (sixel of our own, kitty through libchafa), or as character cells of block symbols, with the
+// text of the screen as real characters.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/text_screen.hpp"
 #include "platform/terminal_output.hpp"
@@ -35,6 +39,22 @@ struct PictureLayout {
 // (all zero) when the terminal does not say its pixel size or is too small for a legible picture.
 PictureLayout picture_layout(const TerminalSize& size);
 
+// The picture's colour numbers at another size, with the RGB of each number.
+struct IndexedPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // row by row, colour numbers 0-15
+  std::array<Rgb, 16> colours{};
+};
+
+// The surface scaled to width × height: by a whole number, each pixel repeated; shrunk, each
+// pixel the colour drawn most in its area (colour 0 only where nothing else is).
+IndexedPicture scaled_picture(const GraphicsSurface& surface, int width, int height);
+
+// The picture as sixel graphics: one colour register for each colour number used, every pixel
+// painted.
+std::string encode_sixel(const IndexedPicture& picture);
+
 // The picture of the graphics mode, drawn at the top left in the given protocol.
 std::string encode_picture(const TextScreen& screen, ImageProtocol protocol,
                            const PictureLayout& layout);
@@ -51,8 +71,8 @@ struct SymbolLayout {
 };
 SymbolLayout symbol_layout(const TerminalSize& size);
 
-// Whether this build draws pictures through the graphics library (without it only the text
-// cells and the main colour of each cell are shown).
-bool image_protocols_available();
+// Whether this build draws kitty graphics and block symbols through the graphics library
+// (without it the symbol picture shows the text cells and the main colour of each cell).
+bool kitty_graphics_available();
 
 }  // namespace tavo

@@ -89,7 +89,10 @@ void run(TextScreen& screen) {
     }
     screen.set_cursor(5, 1);
     std::string codes = "Codes:";
-    for (char c : line) codes += " " + std::to_string(static_cast<unsigned char>(c));
+    for (char c : line) {
+      codes += ' ';
+      codes += std::to_string(static_cast<unsigned char>(c));
+    }
     codes.resize(80, ' ');
     screen.set_colours(11, 0);
     screen.write_text(codes);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/terminal_graphics.hpp"
 #include "tests/support.hpp"
@@ -363,6 +367,117 @@ TEST(PictureLayout, ScalesToTheTerminalsPixels) {
     EXPECT_EQ(layout.columns, c.layout.columns) << c.size.pixel_width;
     EXPECT_EQ(layout.rows, c.layout.rows) << c.size.pixel_width;
   }
+}
+
+// Reads sixel graphics back into colour registers and pixels.
+struct SixelImage {
+  int width = 0;
+  int height = 0;
+  std::vector<int> pixels;  // register numbers, -1 where nothing was painted
+  std::map<int, std::array<int, 3>> registers;
+};
+
+SixelImage read_sixel(const std::string& bytes) {
+  SixelImage image;
+  const std::string start = "\x1bP0;1;0q\"1;1;";
+  EXPECT_EQ(bytes.substr(0, start.size()), start);
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\x1b\\");
+  std::size_t i = start.size();
+  auto number = [&] {
+    int value = 0;
+    while (i < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[i]))) {
+      value = value * 10 + (bytes[i++] - '0');
+    }
+    return value;
+  };
+  image.width = number();
+  ++i;
+  image.height = number();
+  image.pixels.assign(static_cast<std::size_t>(image.width * image.height), -1);
+  int x = 0;
+  int top = 0;
+  int colour = 0;
+  while (i < bytes.size() - 2) {
+    const char c = bytes[i];
+    if (c == '#') {
+      ++i;
+      colour = number();
+      if (bytes[i] == ';') {
+        i += 3;  // ";2;"
+        std::array<int, 3> rgb{};
+        for (int& channel : rgb) {
+          channel = number();
+          if (bytes[i] == ';') ++i;
+        }
+        image.registers[colour] = rgb;
+      }
+    } else if (c == '$') {
+      x = 0;
+      ++i;
+    } else if (c == '-') {
+      x = 0;
+      top += 6;
+      ++i;
+    } else {
+      int run = 1;
+      if (c == '!') {
+        ++i;
+        run = number();
+      }
+      const int bits = bytes[i++] - '?';
+      EXPECT_TRUE(bits >= 0 && bits < 64);
+      for (int r = 0; r < run; ++r, ++x) {
+        for (int k = 0; k < 6; ++k) {
+          if ((bits & (1 << k)) == 0) continue;
+          EXPECT_TRUE(x < image.width && top + k < image.height) << x << "," << top + k;
+          if (x < image.width && top + k < image.height) {
+            image.pixels[static_cast<std::size_t>((top + k) * image.width + x)] = colour;
+          }
+        }
+      }
+    }
+  }
+  return image;
+}
+
+TEST_F(GraphicsCells, SixelGivesEveryPixelItsColour) {
+  GraphicsSurface& surface = screen.surface();
+  for (int x = 0; x < surface_width; ++x) surface.at(x, 7) = 14;    // a line, band 2
+  for (int y = 0; y < surface_height; ++y) surface.at(639, y) = 1;  // the last column
+  for (int x = 100; x < 116; ++x) surface.at(x, 479) = 4;           // the last row
+  screen.set_colours(15);
+  screen.set_cursor(10, 10);
+  screen.write_text("Gewinn");
+  surface.palette[6] = 0x14;  // brown
+
+  const IndexedPicture picture = scaled_picture(surface, surface_width, surface_height);
+  const SixelImage image = read_sixel(encode_sixel(picture));
+  ASSERT_EQ(image.width, surface_width);
+  ASSERT_EQ(image.height, surface_height);
+  for (int y = 0; y < surface_height; ++y) {
+    for (int x = 0; x < surface_width; ++x) {
+      ASSERT_EQ(image.pixels[static_cast<std::size_t>(y * surface_width + x)], surface.at(x, y))
+          << x << "," << y;
+    }
+  }
+  // Registers in percent: 0xAA is 67, 0x55 is 33.
+  EXPECT_EQ(image.registers.at(1), (std::array<int, 3>{0, 0, 67}));
+  EXPECT_EQ(image.registers.at(14), (std::array<int, 3>{100, 100, 33}));
+  EXPECT_EQ(image.registers.count(6), 0u);  // colours not in the picture get no register
+}
+
+TEST_F(GraphicsCells, ScaledPictureKeepsThinLines) {
+  GraphicsSurface& surface = screen.surface();
+  for (int x = 0; x < surface_width; ++x) surface.at(x, 101) = 10;
+  const IndexedPicture twice = scaled_picture(surface, 1280, 960);
+  EXPECT_EQ(twice.pixels[202 * 1280 + 7], 10);
+  EXPECT_EQ(twice.pixels[203 * 1280 + 7], 10);
+  EXPECT_EQ(twice.pixels[204 * 1280 + 7], 0);
+  // Shrunk to half, the line is still there on one row.
+  const IndexedPicture half = scaled_picture(surface, 320, 240);
+  EXPECT_EQ(half.pixels[50 * 320 + 7], 10);
+  EXPECT_EQ(half.pixels[49 * 320 + 7], 0);
+  EXPECT_EQ(half.pixels[51 * 320 + 7], 0);
 }
 
 }  // namespace
