@@ -119,7 +119,10 @@ void on_stop(int) {
   sigaddset(&stop, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   ::raise(SIGTSTP);
+  // Continued, or never stopped (a process group without a shell's job control ignores the
+  // stop): either way the terminal is taken again in the main flow.
   set_action(SIGTSTP, on_stop);
+  tell_main_flow('C');
   errno = saved_errno;
 }
 

@@ -48,7 +48,8 @@ wait_for() {
   return 1
 }
 
-# finished NAME: until the command has ended; then checks exit code 0 and unchanged settings.
+# finished NAME [CODE]: until the command has ended; then checks its exit code (0 unless CODE is
+# given) and that the terminal settings are as before.
 finished() {
   local i
   for i in $(seq 100); do
@@ -56,7 +57,7 @@ finished() {
     sleep 0.05
   done
   [[ -s $work/$1.rc ]] || { fail "$1 did not end"; return 1; }
-  [[ $(cat "$work/$1.rc") == 0 ]] || fail "$1 ended with exit code $(cat "$work/$1.rc")"
+  [[ $(cat "$work/$1.rc") == "${2:-0}" ]] || fail "$1 ended with exit code $(cat "$work/$1.rc")"
   # The settings apart from the window size, which the test itself changes.
   local before after
   before=$(sed -E 's/rows [0-9]+; columns [0-9]+;//' "$work/$1.before")
@@ -114,6 +115,17 @@ t send-keys -t graphics Enter
 wait_for graphics "Eingabe:"
 kill -INT "$(program_pid graphics)"
 finished graphics
+
+# A stop where no shell can stop it (no job control in the pane) gives the terminal back and takes
+# it again at once; a crash gives it back and ends as the crash would.
+start crash 80 30 "$demo"
+wait_for crash "Eingabe:"
+kill -TSTP "$(program_pid crash)"
+sleep 0.2
+t send-keys -t crash C-c Enter
+wait_for crash "Codes: 3"
+kill -SEGV "$(program_pid crash)"
+finished crash 139
 
 # Too small: one line says so; keys typed meanwhile wait; a larger window shows the screen.
 start small 70 20 "$demo"
