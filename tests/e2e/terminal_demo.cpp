@@ -1,5 +1,5 @@
 // A small program for the terminal's end-to-end test: a few screens drawn through TextScreen on
-// the terminal device, with a line input of its own. Commands typed on its input line:
+// the terminal device, with the line input. Commands typed on its input line:
 //   g  a graphics screen (a box, a filled square and a text), RETURN returns to the text screen
 //   e  ends with a one-line failure report on the text screen
 //   q  ends normally (the text mode cleared)
@@ -8,42 +8,14 @@
 #include <string>
 
 #include "console/failure.hpp"
+#include "console/line_input.hpp"
 #include "console/text_screen.hpp"
 #include "platform/terminal.hpp"
 
 namespace {
 
 using tavo::DisplayMode;
-using tavo::Key;
 using tavo::TextScreen;
-
-std::string read_line(TextScreen& screen) {
-  std::string line;
-  tavo::Keyboard& keyboard = screen.keyboard();
-  for (;;) {
-    screen.show_text_cursor(screen.mode() == DisplayMode::text_80x25);
-    screen.device().present(screen);
-    if (!keyboard.has_key()) screen.device().wait(keyboard);
-    tavo::poll_break(screen);
-    if (!keyboard.has_key()) continue;
-    const Key key = keyboard.take_key();
-    if (key == Key::character(tavo::key_return)) break;
-    if (key.left_arrow || key.code == tavo::key_backspace) {
-      const tavo::CursorPosition at = screen.cursor_position();
-      if (line.empty() || at.column == 1) continue;
-      line.pop_back();
-      screen.set_cursor(at.row, at.column - 1);
-      screen.put_text(" ");
-      screen.set_cursor(at.row, at.column - 1);
-      continue;
-    }
-    line += static_cast<char>(key.code);
-    screen.put_text(std::string(1, static_cast<char>(key.code)));
-  }
-  screen.show_text_cursor(false);
-  screen.end_line();
-  return line;
-}
 
 void graphics_screen(TextScreen& screen) {
   screen.clear_screen();
@@ -57,7 +29,7 @@ void graphics_screen(TextScreen& screen) {
   screen.set_colours(10);
   screen.set_cursor(20, 10);
   screen.write_text("Grafik: weiter mit RETURN \xDB\xDD\xDC\xDF");
-  read_line(screen);
+  tavo::edit_line(screen);
   screen.clear_screen();
   screen.select_mode(DisplayMode::text_80x25);
 }
@@ -76,7 +48,8 @@ void run(TextScreen& screen) {
   for (;;) {
     screen.set_cursor(3, 1);
     screen.write_text("Eingabe: ");
-    const std::string line = read_line(screen);
+    const std::string line = tavo::edit_line(screen);
+    screen.end_line();
     if (line == "q") {
       screen.select_mode(DisplayMode::graphics_640x480);
       tavo::end_program(screen, tavo::EndReason::normal_end);

@@ -80,11 +80,13 @@ t send-keys -t keys Up
 wait_for keys "Eingabe: ♥ä"
 t send-keys -t keys Enter
 wait_for keys "Codes: 3 132 0"
-# Left arrow and Backspace take back a character; a lone Escape arrives as 27.
-t send-keys -t keys 1 2 Left 3 BSpace 4 Escape
+# Left arrow and Backspace take back a character; a lone Escape takes back the whole line.
+t send-keys -t keys 1 2 Left 3 BSpace 4 Enter
+wait_for keys "Codes: 49 52"
+t send-keys -t keys 1 2 Escape
 sleep 0.2
-t send-keys -t keys 5 Enter
-wait_for keys "Codes: 49 52 27 53"
+t send-keys -t keys 3 Enter
+wait_for keys "Codes: 51"
 t send-keys -t keys e Enter
 finished keys
 # The failure report stays on the screen; the prompt follows on the row below it.
