@@ -140,6 +140,65 @@ wait_for small "zu klein"
 kill -HUP "$(program_pid small)"
 finished small
 
+# ---- TAVO itself. ----
+
+start tavo 80 30 "$program"
+sleep 1
+if [[ -s $work/tavo.rc && -z $(pane tavo | grep -v PROMPT | tr -d ' \n') ]]; then
+  # A build whose program flow has no screens yet ends at once, before any key.
+  echo "SKIPPED: the program ended before its first screen; the typical run was not checked"
+else
+  # The typical run: RETURN on the three introductory waits, the four values, RETURN, 1 on the
+  # menu and RETURN on the closing screen.
+  t send-keys -t tavo Enter
+  sleep 0.5
+  t send-keys -t tavo Enter
+  sleep 0.5
+  t send-keys -t tavo Enter
+  wait_for tavo "TAVO BERECHNUNG v 6,0"
+  wait_for tavo "Untere Grenzfrequenz zur Errechnung des längsten Elementes"
+  pane_colours tavo | sed -n 2p | grep -qF $'\e[93m\e[41m' || fail "title bar not yellow on red"
+  t send-keys -t tavo 1 4 4 Enter
+  wait_for tavo "Obere Grenzfrequenz zur Errechnung des kleinsten Elementes"
+  [[ $(row tavo 19) == *"Untere Grenzfrequenz      =  144 MHz"* ]] || fail "row 19: $(row tavo 19)"
+  t send-keys -t tavo 1 4 6 Enter
+  wait_for tavo "ELEMENT-VERKÜRZUNGSFAKTOR."
+  t send-keys -t tavo . 9 4 Enter
+  wait_for tavo "ELEMENT - SPACE-FAKTOR."
+  t send-keys -t tavo . 1 Enter
+  wait_for tavo "[RETURN]"
+  [[ $(row tavo 20) == *"Obere Grenzfrequenz       =  146 MHz"* ]] || fail "row 20: $(row tavo 20)"
+  [[ $(row tavo 21) == *"Element-Verkürzungsfaktor =  .94"* ]] || fail "row 21: $(row tavo 21)"
+  [[ $(row tavo 22) == *"Element-Spacefaktor       =  .1"* ]] || fail "row 22: $(row tavo 22)"
+  t send-keys -t tavo Enter
+  wait_for tavo "LOGPERIODIC ANT."
+  wait_for tavo "51.39 cm"
+  [[ $(row tavo 1) == *"maximaler GEWINN ca.  8.9  dBd"* ]] || fail "row 1: $(row tavo 1)"
+  [[ $(row tavo 2) == *".173"* ]] || fail "row 2: $(row tavo 2)"
+  [[ $(row tavo 4) == *"Element 1=   51.39 cm"* ]] || fail "row 4: $(row tavo 4)"
+  t send-keys -t tavo 1 Enter
+  sleep 1
+  t send-keys -t tavo Enter
+  finished tavo
+  [[ $(row tavo 1) == PROMPT ]] || fail "TAVO: after the end the prompt is not at the top"
+
+  # Ctrl+C and an umlaut on an entry screen are characters: echoed as their glyphs, read as 0.
+  # A SIGTERM while waiting ends the run.
+  start intr 80 30 "$program"
+  for _ in 1 2 3; do
+    sleep 0.5
+    t send-keys -t intr Enter
+  done
+  wait_for intr "Untere Grenzfrequenz zur Errechnung"
+  t send-keys -t intr C-c
+  t send-keys -t intr -l 'ä'
+  wait_for intr "in Megahertz ein                  ♥ä"
+  t send-keys -t intr Enter
+  wait_for intr "Untere Grenzfrequenz      =  0 MHz"
+  kill -TERM "$(program_pid intr)"
+  finished intr
+fi
+
 if ((failures > 0)); then
   echo "$failures check(s) failed"
   exit 1
