@@ -229,10 +229,7 @@ class TerminalDevice final : public Device {
   }
 
   ~TerminalDevice() override {
-    if (terminal_taken) {
-      content_rows = 0;
-      give_back_terminal();
-    }
+    if (terminal_taken) give_back_terminal();
     remove_handlers();
     ::close(signal_pipe_read);
     ::close(signal_pipe_write);
