@@ -67,7 +67,13 @@ finished() {
   wait_for "$1" PROMPT
 }
 
-program_pid() { pgrep -P "$(t display -p -t "$1" '#{pane_pid}')" | head -1; }
+# The process that the pane's shell runs.
+program_pid() {
+  local shell
+  shell=$(t display -p -t "$1" '#{pane_pid}')
+  read -r child _ <"/proc/$shell/task/$shell/children"
+  echo "$child"
+}
 
 # ---- The test's own program: keys, echo, colours, endings. ----
 
