@@ -149,7 +149,12 @@ finished small
 # ---- TAVO itself. ----
 
 start tavo 80 30 "$program"
-sleep 1
+# Until the program has ended by itself or shows something of its own.
+for _ in $(seq 100); do
+  [[ -s $work/tavo.rc || -n $(pane tavo | grep -v PROMPT | tr -d ' \n') ]] && break
+  sleep 0.05
+done
+sleep 0.2
 if [[ -s $work/tavo.rc && -z $(pane tavo | grep -v PROMPT | tr -d ' \n') ]]; then
   # A build whose program flow has no screens yet ends at once, before any key.
   echo "SKIPPED: the program ended before its first screen; the typical run was not checked"
