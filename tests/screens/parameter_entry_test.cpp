@@ -81,8 +81,8 @@ TEST_F(ParameterEntryTest, FinalWaitShowsAllFourValues) {
   // The summary block: the frequencies with their unit after the free format's trailing blank.
   EXPECT_EQ(row_bytes(screen, 19, 14, 49), "Untere Grenzfrequenz      =  144 MHz");
   EXPECT_EQ(row_bytes(screen, 20, 14, 49), "Obere Grenzfrequenz       =  146 MHz");
-  EXPECT_EQ(row_bytes(screen, 21, 14, 46), "Element-Verk\x81rzungsfaktor =  .94  ");
-  EXPECT_EQ(row_bytes(screen, 22, 14, 45), "Element-Spacefaktor       =  .1  ");
+  EXPECT_EQ(row_bytes(screen, 21, 14, 46), "Element-Verk\x81rzungsfaktor =  .94 ");
+  EXPECT_EQ(row_bytes(screen, 22, 14, 45), "Element-Spacefaktor       =  .1 ");
   for (int row = 19; row <= 22; ++row) {
     // Label and number alike in red on light grey.
     for (int column : {14, 43}) {
@@ -93,7 +93,7 @@ TEST_F(ParameterEntryTest, FinalWaitShowsAllFourValues) {
 
   // Screen 4 is not cleared: its explanation and the typed value stay.
   EXPECT_EQ(row_bytes(screen, 4, 14, 73), texts::spacing_line_1);
-  EXPECT_EQ(row_bytes(screen, 11, 14, 49), std::string(texts::spacing_range) + ".1");
+  EXPECT_EQ(row_bytes(screen, 11, 14, 48), std::string(texts::spacing_range) + ".1");
   EXPECT_EQ(cell(11, 47), (Cell{'.', 0, 7, false}));
 
   // The frame: red blocks in columns 1 and 79 on light grey, column 80 and rows 1 and 25 black.
@@ -142,8 +142,8 @@ TEST_F(ParameterEntryTest, OverflowingLowerFrequencyIsReportedAtItsEcho) {
   EXPECT_EQ(run_until_end([&] { show_parameter_entry(screen, parameters); }),
             EndReason::failure_report);
   EXPECT_EQ(parameters.lower_frequency_mhz, 7.0F);
-  EXPECT_EQ(row_bytes(screen, 19, 14, 42), std::string(texts::lower_echo) + "\xDB");
-  EXPECT_EQ(row_bytes(screen, 20, 1, 24), "Error 6 at pgm-ctr: 101\xDB");
+  EXPECT_EQ(row_bytes(screen, 19, 14, 78), std::string(texts::lower_echo) + std::string(37, ' '));
+  EXPECT_EQ(row_trimmed(screen, 20), "Error 6 at pgm-ctr: 101" + std::string(55, ' ') + "\xDB");
   EXPECT_EQ(cell(20, 1), (Cell{'E', 7, 0, false}));
   EXPECT_EQ(row_bytes(screen, 11, 48, 51), "1E39");
   EXPECT_TRUE(matches_golden(screen, "entry_overflow_report"));
@@ -165,7 +165,7 @@ TEST_F(ParameterEntryTest, LongLineAtTheFinalWaitEndsWithReturnAndOneScroll) {
   device.type(typical_values);
   device.type("ABCDEFGH\r");
   show_parameter_entry(screen, parameters);
-  EXPECT_EQ(row_bytes(screen, 23, 65, 80), "[RETURN]     ABCD");
+  EXPECT_EQ(row_bytes(screen, 23, 65, 80), "[RETURN]    ABCD");
   EXPECT_EQ(row_bytes(screen, 24, 1, 5), "EFGH ");
   EXPECT_EQ(row_trimmed(screen, 25), "");
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{25, 1, false}));
