@@ -13,12 +13,13 @@
 
 namespace tavo::testing {
 
-// Compares the screen with tests/golden/<name>.txt. On a mismatch the screen is written to
-// <name>.actual.txt beside it; a missing golden file is written from the screen and the check
-// fails until the new file has been read and committed.
-inline ::testing::AssertionResult matches_golden(const TextScreen& screen,
-                                                 const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(TAVO_SOURCE_DIR) / "tests" / "golden";
+// Compares the screen with <folder>/<name>.txt, by default in tests/golden. On a mismatch the
+// screen is written to <name>.actual.txt beside it; a missing golden file is written from the
+// screen and the check fails until the new file has been read and committed.
+inline ::testing::AssertionResult matches_golden(
+    const TextScreen& screen, const std::string& name,
+    const std::filesystem::path& folder = std::filesystem::path(TAVO_SOURCE_DIR) / "tests" /
+                                          "golden") {
   const std::filesystem::path golden = folder / (name + ".txt");
   const std::filesystem::path actual_file = folder / (name + ".actual.txt");
   const std::string actual = screen.to_text();
