@@ -159,8 +159,8 @@ if [[ -s $work/tavo.rc && -z $(pane tavo | grep -v PROMPT | tr -d ' \n') ]]; the
   # A build whose program flow has no screens yet ends at once, before any key.
   echo "SKIPPED: the program ended before its first screen; the typical run was not checked"
 else
-  # The typical run: RETURN on the three introductory waits, the four values, RETURN, 1 on the
-  # menu and RETURN on the closing screen.
+  # The typical run: RETURN on the three introductory waits, the four values, RETURN, RETURN on
+  # the results screen, 1 on the menu and RETURN on the closing screen.
   t send-keys -t tavo Enter
   sleep 0.5
   t send-keys -t tavo Enter
@@ -187,6 +187,9 @@ else
   [[ $(row tavo 1) == *"maximaler GEWINN ca.  8.9  dBd"* ]] || fail "row 1: $(row tavo 1)"
   [[ $(row tavo 2) == *".173"* ]] || fail "row 2: $(row tavo 2)"
   [[ $(row tavo 4) == *"Element 1=   51.39 cm"* ]] || fail "row 4: $(row tavo 4)"
+  # RETURN at the results screen's wait brings the menu line.
+  t send-keys -t tavo Enter
+  sleep 0.5
   t send-keys -t tavo 1 Enter
   sleep 1
   t send-keys -t tavo Enter
