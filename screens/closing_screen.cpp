@@ -1,6 +1,7 @@
 #include "screens/closing_screen.hpp"
 
 #include "console/line_input.hpp"
+#include "screens/closing_screen_texts.hpp"
 
 namespace tavo {
 
@@ -19,15 +20,15 @@ void show_closing_screen(TextScreen& screen) {
   screen.select_mode(DisplayMode::graphics_640x480);
   screen.set_colours(3, 0);
   for (int i = 0; i < 4; ++i) screen.end_line();
-  for (const BannerRow& row : closing_text::banner) write_line(screen, row.text());
+  for (const BannerRow& row : closing_texts::banner) write_line(screen, row.text());
 
   screen.set_cursor(13, 1);
   screen.set_colours(13, 0);
-  for (Text line : closing_text::information) write_line(screen, line);
+  for (Text line : closing_texts::information) write_line(screen, line);
   for (int i = 0; i < 4; ++i) screen.end_line();
 
   // The line typed is not used.
-  read_text(screen, closing_text::prompt);
+  read_text(screen, closing_texts::prompt);
 }
 
 }  // namespace tavo

@@ -4,6 +4,7 @@
 #include "console/line_input.hpp"
 #include "console/vector_drawing.hpp"
 #include "screens/bg_color.hpp"
+#include "screens/construction_screen_texts.hpp"
 #include "screens/program_title.hpp"
 
 namespace tavo {
@@ -65,27 +66,27 @@ void show_construction_screen(TextScreen& screen) {
 
   screen.set_cursor(9, 4);
   screen.set_colours(13, bg_color);
-  write_line(screen, construction_text::element_numbers);
+  write_line(screen, construction_texts::element_numbers);
   screen.set_cursor(12, 4);
   screen.set_colours(13, bg_color);
-  write_line(screen, construction_text::spacing_labels);
+  write_line(screen, construction_texts::spacing_labels);
 
   draw_sketch(screen);
   screen.set_cursor(17, 35);
-  write_line(screen, construction_text::view_names);
+  write_line(screen, construction_texts::view_names);
 
   // Page 1: the first line from column 3, the others from column 1 after the line ends.
   screen.set_cursor(20, 3);
   screen.set_colours(10, bg_color);
-  for (Text line : construction_text::page_1_upper) write_line(screen, line);
+  for (Text line : construction_texts::page_1_upper) write_line(screen, line);
   screen.end_line();
-  for (Text line : construction_text::page_1_lower) write_line(screen, line);
+  for (Text line : construction_texts::page_1_lower) write_line(screen, line);
   draw_note_frame(screen);
 
   screen.set_cursor(29, 69);
   screen.set_colours(13);
   float discarded = 0;
-  read_number(screen, discarded, construction_text::first_prompt);
+  read_number(screen, discarded, construction_texts::first_prompt);
 
   // Blank the notes inside the frame, row by row.
   for (float row = 20; row <= 29; row += 1) {
@@ -93,13 +94,13 @@ void show_construction_screen(TextScreen& screen) {
     // A row always fits; were it not to, the conversion would have recorded failure 6 and the
     // cursor setting would report it.
     screen.set_cursor(to_int16(row).value_or(0), 4);
-    write_line(screen, construction_text::note_row_blanks);
+    write_line(screen, construction_texts::note_row_blanks);
   }
 
   // Page 2.
   screen.set_colours(10);
   int row = 20;
-  for (Text line : construction_text::page_2) {
+  for (Text line : construction_texts::page_2) {
     screen.set_cursor(row++, 3);
     write_line(screen, line);
   }
@@ -107,7 +108,7 @@ void show_construction_screen(TextScreen& screen) {
 
   screen.set_cursor(29, 3);
   screen.set_colours(13);
-  read_number(screen, discarded, construction_text::second_prompt);
+  read_number(screen, discarded, construction_texts::second_prompt);
 }
 
 }  // namespace tavo

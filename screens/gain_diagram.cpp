@@ -6,6 +6,7 @@
 #include "console/line_input.hpp"
 #include "console/vector_drawing.hpp"
 #include "screens/bg_color.hpp"
+#include "screens/gain_diagram_texts.hpp"
 #include "screens/program_title.hpp"
 
 namespace tavo {
@@ -145,15 +146,15 @@ void show_gain_diagram(TextScreen& screen) {
   screen.set_colours(13, bg_color);
   write_program_title(screen);
   screen.end_line();
-  for (Text value : gain_diagram_text::spacing_scale) {
+  for (Text value : gain_diagram_texts::spacing_scale) {
     write_line(screen, value);
     screen.end_line();
   }
   screen.set_colours(3, bg_color);
-  write_line(screen, gain_diagram_text::shortening_scale);
+  write_line(screen, gain_diagram_texts::shortening_scale);
   screen.set_colours(3, bg_color);
   screen.end_line();
-  for (Text line : gain_diagram_text::caption) write_line(screen, line);
+  for (Text line : gain_diagram_texts::caption) write_line(screen, line);
 
   draw_box(screen, 32, 70, 630, 329, 13);
   draw_box(screen, 33, 71, 629, 328, 4);
@@ -179,7 +180,7 @@ void show_gain_diagram(TextScreen& screen) {
   screen.set_cursor(29, 71);
   screen.set_colours(13);
   float discarded = 0;
-  read_number(screen, discarded, gain_diagram_text::prompt);
+  read_number(screen, discarded, gain_diagram_texts::prompt);
 }
 
 }  // namespace tavo

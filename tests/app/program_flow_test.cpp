@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "screens/closing_screen.hpp"
+#include "screens/closing_screen_texts.hpp"
 #include "screens/report_positions.hpp"
 #include "tests/support.hpp"
 
@@ -49,7 +49,7 @@ TEST(ProgramFlow, OneOnTheMenuShowsTheClosingBanner) {
   EXPECT_THROW(run_program(run.screen), ScriptExhausted);
   ASSERT_EQ(run.screen.mode(), DisplayMode::graphics_640x480);
   for (int row = 5; row <= 11; ++row) {
-    std::string expected(closing_text::banner[static_cast<std::size_t>(row - 5)].text());
+    std::string expected(closing_texts::banner[static_cast<std::size_t>(row - 5)].text());
     expected.resize(80, ' ');
     EXPECT_EQ(row_bytes(run.screen, row), expected) << row;
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "screens/closing_screen_texts.hpp"
 #include "tests/png_golden.hpp"
 #include "tests/support.hpp"
 
@@ -59,7 +60,7 @@ TEST_F(ClosingScreenTest, BannerAndInformationStandOnTheirRows) {
   }
   EXPECT_EQ(row_trimmed(screen, 12), "");
   for (int row = 13; row <= 15; ++row) {
-    std::string expected(closing_text::information[static_cast<std::size_t>(row - 13)]);
+    std::string expected(closing_texts::information[static_cast<std::size_t>(row - 13)]);
     expected.resize(80, ' ');
     EXPECT_EQ(row_bytes(screen, row), expected) << row;
     EXPECT_EQ(screen.cell(row, 2).foreground, 13) << row;

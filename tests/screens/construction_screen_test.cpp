@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screens/construction_screen_texts.hpp"
 #include "screens/gain_diagram.hpp"
 #include "screens/program_title.hpp"
 #include "tests/png_golden.hpp"
@@ -148,25 +149,25 @@ TEST_F(ConstructionScreenTest, Page1TextsStandAtTheirPlaces) {
     EXPECT_EQ(row_bytes(screen, line.row), row_with(line.text, line.column));
     EXPECT_EQ(screen.cell(line.row, line.column + 1).foreground, 14);
   }
-  EXPECT_EQ(row_bytes(screen, 9), row_with(construction_text::element_numbers, 4));
+  EXPECT_EQ(row_bytes(screen, 9), row_with(construction_texts::element_numbers, 4));
   // Each element number stands next to its bar of the side view.
   for (int column : {13, 24, 34, 43, 50, 57}) {
     EXPECT_NE(screen.cell(9, column).character, ' ') << column;
   }
-  EXPECT_EQ(row_bytes(screen, 12), row_with(construction_text::spacing_labels, 4));
-  EXPECT_EQ(row_bytes(screen, 17), row_with(construction_text::view_names, 35));
+  EXPECT_EQ(row_bytes(screen, 12), row_with(construction_texts::spacing_labels, 4));
+  EXPECT_EQ(row_bytes(screen, 17), row_with(construction_texts::view_names, 35));
   EXPECT_EQ(screen.cell(17, 35).foreground, 13);
 
-  EXPECT_EQ(row_bytes(screen, 20), row_with(construction_text::page_1_upper[0], 3));
+  EXPECT_EQ(row_bytes(screen, 20), row_with(construction_texts::page_1_upper[0], 3));
   for (int row = 21; row <= 25; ++row) {
-    const Text line = construction_text::page_1_upper[static_cast<std::size_t>(row - 20)];
+    const Text line = construction_texts::page_1_upper[static_cast<std::size_t>(row - 20)];
     EXPECT_EQ(row_bytes(screen, row), row_with(line, 1)) << row;
     EXPECT_EQ(screen.cell(row, 4).foreground, 10) << row;
   }
   EXPECT_EQ(row_trimmed(screen, 26), "");
-  EXPECT_EQ(row_bytes(screen, 28), row_with(construction_text::page_1_lower[1], 1));
-  std::string row_29 = row_with(construction_text::page_1_lower[2], 1);
-  row_29.replace(68, 8, construction_text::first_prompt);
+  EXPECT_EQ(row_bytes(screen, 28), row_with(construction_texts::page_1_lower[1], 1));
+  std::string row_29 = row_with(construction_texts::page_1_lower[2], 1);
+  row_29.replace(68, 8, construction_texts::first_prompt);
   EXPECT_EQ(row_bytes(screen, 29), row_29);
   EXPECT_EQ(screen.cell(29, 69).foreground, 13);
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{29, 77, false}));
@@ -185,11 +186,11 @@ TEST_F(ConstructionScreenTest, AfterTheFirstReturnTheNotesAreBlankedInsideTheFra
 TEST_F(ConstructionScreenTest, Page2ReplacesPage1) {
   show_page_2();
   for (int row = 20; row <= 28; ++row) {
-    const Text line = construction_text::page_2[static_cast<std::size_t>(row - 20)];
+    const Text line = construction_texts::page_2[static_cast<std::size_t>(row - 20)];
     EXPECT_EQ(row_bytes(screen, row), row_with(line, 3)) << row;
     EXPECT_EQ(screen.cell(row, 3).foreground, 10) << row;
   }
-  EXPECT_EQ(row_bytes(screen, 29), row_with(construction_text::second_prompt, 3));
+  EXPECT_EQ(row_bytes(screen, 29), row_with(construction_texts::second_prompt, 3));
   EXPECT_EQ(screen.cell(29, 64).foreground, 13);
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{29, 65, false}));
   expect_complete_frame(screen.surface());
@@ -202,7 +203,7 @@ TEST_F(ConstructionScreenTest, Page2ReplacesPage1) {
 TEST_F(ConstructionScreenTest, AnOverflowTypedOnPage1IsTakenByTheFrameOfPage2) {
   show_until_wait("1E39\r");
   EXPECT_EQ(pending_failure(), 0);
-  EXPECT_EQ(row_bytes(screen, 20), row_with(construction_text::page_2[0], 3));
+  EXPECT_EQ(row_bytes(screen, 20), row_with(construction_texts::page_2[0], 3));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/gain_diagram_texts.hpp"
 #include "screens/program_title.hpp"
 #include "tests/png_golden.hpp"
 #include "tests/support.hpp"
@@ -115,14 +116,14 @@ TEST_F(GainDiagramTest, TextsStandOnTheirRowsAndRowTwentySevenStaysEmpty) {
   }
   for (int i = 0; i < 8; ++i) {
     expected.push_back(
-        {6 + 2 * i, 1, gain_diagram_text::spacing_scale[static_cast<std::size_t>(i)], 13});
+        {6 + 2 * i, 1, gain_diagram_texts::spacing_scale[static_cast<std::size_t>(i)], 13});
   }
-  expected.push_back({22, 1, gain_diagram_text::shortening_scale, 3});
+  expected.push_back({22, 1, gain_diagram_texts::shortening_scale, 3});
   const int caption_rows[] = {24, 25, 26, 28, 29};
   for (std::size_t i = 0; i < 5; ++i) {
-    expected.push_back({caption_rows[i], 1, gain_diagram_text::caption[i], 3});
+    expected.push_back({caption_rows[i], 1, gain_diagram_texts::caption[i], 3});
   }
-  expected.push_back({29, 71, gain_diagram_text::prompt, 13});
+  expected.push_back({29, 71, gain_diagram_texts::prompt, 13});
 
   for (const Placed& p : expected) {
     const int last = p.column + static_cast<int>(p.text.size()) - 1;

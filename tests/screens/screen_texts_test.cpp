@@ -4,9 +4,9 @@
 #include <ostream>
 #include <string>
 
-#include "screens/closing_screen.hpp"
-#include "screens/construction_screen.hpp"
-#include "screens/gain_diagram.hpp"
+#include "screens/closing_screen_texts.hpp"
+#include "screens/construction_screen_texts.hpp"
+#include "screens/gain_diagram_texts.hpp"
 #include "screens/program_title.hpp"
 
 namespace tavo::testing {
@@ -39,9 +39,9 @@ TEST_P(ScreenText, HasItsLengthAndLeadingBlanks) {
   EXPECT_EQ(leading_blanks(c.text), c.leading_blanks);
 }
 
-namespace gd = gain_diagram_text;
-namespace cs = construction_text;
-namespace cl = closing_text;
+namespace gd = gain_diagram_texts;
+namespace cs = construction_texts;
+namespace cl = closing_texts;
 
 INSTANTIATE_TEST_SUITE_P(Title, ScreenText,
                          ::testing::Values(TextCase{"program", program_title[0].text, 22, 1},
