@@ -67,7 +67,7 @@ inline constexpr std::array<BannerRow, 7> banner = {
     BannerRow{u8"       ▀▀▀      ▀▀▀       ▀▀▀   ▀▀▀▀▀▀       ▀▀▀▀▀▀  ▀▀▀      ▀▀▀ "},
 };
 
-// Rows 13 to 15 from column 1: where the pictures and the documentation of the antenna are.
+// Rows 13 to 15 from column 1: where the pictures and the text file about the antenna are.
 inline constexpr std::array<Text, 3> information = {
     " Anschauliche Darstellungen der Antenne sind in den *.GIF - Dateien enthalten.",
     " In der Textdatei TAVO_DOC sind  u. a. Hinweise zum Bau der Antenne,  und zum",
