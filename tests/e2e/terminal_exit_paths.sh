@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Every way out of TAVO in a terminal gives the terminal back as it was found: each run below
+# goes to one kind of wait in a detached tmux session and ends there in one way; then the exit
+# code, the terminal settings (stty -a before and after) and what the screen shows are checked.
+#   terminal_exit_paths.sh PROGRAM
+# Exits 77 (skipped) without tmux.
+set -u
+
+program=$1
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+
+# Slower builds (the sanitizers) draw the graphics screens in a second or more.
+wait_steps=300
+source "$(dirname "$0")/tmux_session.sh"
+
+# What stands on the screen at each wait, once the screen is drawn.
+declare -A marker=(
+  [gain]="DIAGRAMM ZUR ERMITTLUNG"
+  [page1]="Seitenansicht"
+  [page2]="Symmetrierung"
+  [entry]="Geben Sie die untere Grenzfrequenz"
+  [entry_end]="[RETURN]"
+  [results]="LOGPERIODIC ANT."
+  [menu]="1 = ENDE"
+  [closing]="Anschauliche Darstellungen"
+)
+
+# The ways to the waits: @WAIT waits until the screen of that wait is shown, "enter" presses
+# RETURN, =TEXT types TEXT and RETURN.
+to_gain="@gain"
+to_page2="@gain enter @page1 enter @page2"
+to_entry="@gain enter @page1 enter @page2 enter @entry"
+to_entry_end="$to_entry =144 =146 =.94 =.1 @entry_end"
+to_results="$to_entry_end enter @results"
+to_menu="$to_results enter @menu"
+to_closing="$to_menu =1 @closing"
+
+# The break key as a terminal sends it: kitty reports Ctrl+Pause as this sequence (other
+# terminals send nothing for it; there the signals below are the break).
+ctrl_pause=$'\e[57362;5u'
+
+# NAME | WAY | END | EXIT CODE | SCREEN AFTER
+#   END: enter, break (Ctrl+Pause), a signal (TERM, HUP, INT, SEGV) sent to the program, or
+#        nothing when the way itself ends the run (a failure report).
+#   SCREEN AFTER: cleared (the start-up text mode, the shell's prompt at the top), kept:TEXT
+#        (the last text screen stays, the prompt right below it), row:N:TEXT (as kept, and row
+#        N begins with TEXT), or "-" (not checked).
+exit_paths=(
+  "normal_end|$to_closing|enter|0|cleared"
+  "break_gain_diagram|$to_gain|break|0|cleared"
+  "break_construction|$to_page2|break|0|cleared"
+  "break_entry|$to_entry|break|0|kept:${marker[entry]}"
+  "break_entry_end|$to_entry_end|break|0|kept:Element-Spacefaktor       =  .1"
+  "break_results|$to_results|break|0|kept:${marker[results]}"
+  "break_menu|$to_menu|break|0|kept:${marker[menu]}"
+  "break_closing|$to_closing|break|0|cleared"
+  "report_11|$to_entry =0 =146 =.94 =.1 enter|-|0|row:2:Error 11 at pgm-ctr: 111"
+  "report_6|$to_entry =1E39|-|0|row:20:Error 6 at pgm-ctr: 101"
+  "sigterm_entry|$to_entry|TERM|0|kept:${marker[entry]}"
+  "sigterm_gain_diagram|$to_gain|TERM|0|cleared"
+  "sighup_results|$to_results|HUP|0|kept:${marker[results]}"
+  "sighup_construction|$to_page2|HUP|0|cleared"
+  "sigint_menu|$to_menu|INT|0|kept:${marker[menu]}"
+  "sigint_closing|$to_closing|INT|0|cleared"
+  "crash_entry|$to_entry|SEGV|139|-"
+  "crash_gain_diagram|$to_gain|SEGV|139|-"
+)
+
+# go NAME WAY: types the way.
+go() {
+  local name=$1 step
+  for step in $2; do
+    case $step in
+      @*) wait_for "$name" "${marker[${step#@}]}" || return 1 ;;
+      enter) t send-keys -t "$name" Enter ;;
+      =*) t send-keys -t "$name" -l "${step#=}" && t send-keys -t "$name" Enter ;;
+    esac
+  done
+}
+
+# The row of the shell's prompt.
+prompt_row() { pane "$1" | grep -n '^PROMPT$' | head -1 | cut -d: -f1; }
+
+check_screen() {
+  local name=$1 expected=$2 at
+  at=$(prompt_row "$name")
+  case $expected in
+    cleared)
+      [[ $at == 1 ]] || fail "$name: the prompt is on row $at, not at the top"
+      [[ -z $(pane "$name" | sed 1d | tr -d ' \n') ]] || fail "$name: the terminal was not cleared"
+      ;;
+    kept:*)
+      pane "$name" | grep -qF -- "${expected#kept:}" || fail "$name: the screen was not kept"
+      [[ -n $(row "$name" $((at - 1)) | tr -d ' ') ]] ||
+        fail "$name: the prompt on row $at does not follow the screen"
+      ;;
+    row:*)
+      local number=${expected#row:}
+      number=${number%%:*}
+      [[ $(row "$name" "$number") == "${expected#row:*:}"* ]] ||
+        fail "$name: row $number reads '$(row "$name" "$number")'"
+      ((at > number)) && [[ -n $(row "$name" $((at - 1)) | tr -d ' ') ]] ||
+        fail "$name: the prompt on row $at does not follow the screen"
+      ;;
+  esac
+}
+
+for entry in "${exit_paths[@]}"; do
+  IFS='|' read -r name way end code after <<<"$entry"
+  start "$name" 80 30 "$program"
+  if go "$name" "$way"; then
+    case $end in
+      enter) t send-keys -t "$name" Enter ;;
+      break) t send-keys -t "$name" -l "$ctrl_pause" ;;
+      -) ;;
+      *) kill -"$end" "$(program_pid "$name")" ;;
+    esac
+    before_checks=$failures
+    if finished "$name" "$code"; then
+      check_screen "$name" "$after"
+      ((failures == before_checks)) &&
+        echo "ok: $name: exit code $(cat "$work/$name.rc"), terminal settings unchanged, screen $after"
+    fi
+  fi
+  t kill-session -t "$name"
+done
+
+if ((failures > 0)); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all ${#exit_paths[@]} exit paths passed"

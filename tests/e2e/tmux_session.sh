@@ -1,0 +1,73 @@
+# Helpers of the terminal's end-to-end tests: programs run in detached tmux sessions on a socket
+# of the test's own, which is removed at the end. Sourced by the test scripts; needs tmux.
+#   work      the test's scratch folder
+#   failures  the number of failed checks so far
+
+work=$(mktemp -d)
+socket=$work/tmux.sock
+t() { tmux -S "$socket" -f /dev/null "$@"; }
+cleanup() {
+  t kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# How long wait_for and finished wait, in steps of 0.05 s.
+wait_steps=${wait_steps:-100}
+
+# start NAME COLUMNS ROWS COMMAND: runs COMMAND in a pane of that size; before and after it the
+# terminal settings are saved, after it its exit code, and "PROMPT" stands for the shell's prompt.
+start() {
+  local name=$1 columns=$2 rows=$3 command=$4
+  t new-session -d -s "$name" -x "$columns" -y "$rows" \
+    "stty -a > $work/$name.before; $command; echo \$? > $work/$name.rc; stty -a > $work/$name.after; echo PROMPT; sleep 600"
+}
+
+pane() { t capture-pane -p -t "$1"; }
+pane_colours() { t capture-pane -e -p -t "$1"; }
+row() { pane "$1" | sed -n "${2}p"; }
+
+# wait_for NAME TEXT: until the pane shows TEXT.
+wait_for() {
+  local i
+  for i in $(seq "$wait_steps"); do
+    pane "$1" | grep -qF -- "$2" && return 0
+    sleep 0.05
+  done
+  fail "$1 never showed '$2'"
+  pane "$1"
+  return 1
+}
+
+# finished NAME [CODE]: until the command has ended; then checks its exit code (0 unless CODE is
+# given) and that the terminal settings are as before.
+finished() {
+  local i
+  for i in $(seq "$wait_steps"); do
+    [[ -s $work/$1.rc && -s $work/$1.after ]] && break
+    sleep 0.05
+  done
+  [[ -s $work/$1.rc ]] || { fail "$1 did not end"; return 1; }
+  [[ $(cat "$work/$1.rc") == "${2:-0}" ]] || fail "$1 ended with exit code $(cat "$work/$1.rc")"
+  # The settings apart from the window size, which the test itself changes.
+  local before after
+  before=$(sed -E 's/rows [0-9]+; columns [0-9]+;//' "$work/$1.before")
+  after=$(sed -E 's/rows [0-9]+; columns [0-9]+;//' "$work/$1.after")
+  [[ $before == "$after" ]] ||
+    fail "$1 left the terminal settings changed: $(diff <(echo "$before") <(echo "$after"))"
+  wait_for "$1" PROMPT
+}
+
+# The process that the pane's shell runs.
+program_pid() {
+  local shell
+  shell=$(t display -p -t "$1" '#{pane_pid}')
+  read -r child _ <"/proc/$shell/task/$shell/children"
+  echo "$child"
+}
