@@ -35,8 +35,13 @@ volatile sig_atomic_t terminal_taken = 0;
 // The last row of the terminal that shows anything of ours (0: none); the shell goes below it.
 volatile sig_atomic_t content_rows = 0;
 
-constexpr std::array handled_signals = {SIGINT,  SIGTERM, SIGHUP,  SIGWINCH, SIGCONT,
-                                        SIGTSTP, SIGSEGV, SIGABRT, SIGBUS,   SIGFPE};
+// The break signals (INT, TERM, HUP), the job-control ones (WINCH, CONT, TSTP), and then every
+// signal whose default action ends the process, with or without a core dump: for those the
+// terminal is given back before the signal takes its course.
+constexpr std::array handled_signals = {SIGINT,  SIGTERM, SIGHUP,  SIGWINCH, SIGCONT,   SIGTSTP,
+                                        SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,   SIGILL,    SIGQUIT,
+                                        SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,  SIGUSR1,   SIGUSR2,
+                                        SIGALRM, SIGPROF, SIGPIPE, SIGPOLL,  SIGVTALRM, SIGPWR};
 std::array<struct sigaction, handled_signals.size()> previous_actions{};
 
 void write_all(const char* bytes, std::size_t length) {

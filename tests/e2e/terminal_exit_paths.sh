@@ -40,7 +40,8 @@ to_closing="$to_menu =1 @closing"
 ctrl_pause=$'\e[57362;5u'
 
 # NAME | WAY | END | EXIT CODE | SCREEN AFTER
-#   END: enter, break (Ctrl+Pause), a signal (TERM, HUP, INT, SEGV) sent to the program, or
+#   END: enter, break (Ctrl+Pause), a signal (TERM, HUP, INT; SEGV as a crash; QUIT and USR1
+#        stand for the other signals whose default action ends the process) sent to the program, or
 #        nothing when the way itself ends the run (a failure report).
 #   SCREEN AFTER: cleared (the start-up text mode, the shell's prompt at the top), kept:TEXT
 #        (the last text screen stays, the prompt right below it), row:N:TEXT (as kept, and row
@@ -64,6 +65,8 @@ exit_paths=(
   "sigint_closing|$to_closing|INT|0|cleared"
   "crash_entry|$to_entry|SEGV|139|-"
   "crash_gain_diagram|$to_gain|SEGV|139|-"
+  "sigquit_menu|$to_menu|QUIT|131|-"
+  "sigusr1_entry|$to_entry|USR1|138|-"
 )
 
 # go NAME WAY: types the way.
