@@ -108,6 +108,10 @@ check_screen() {
   esac
 }
 
+# Each run's session is closed after it; this one keeps the server from exiting in between,
+# when a new session could reach the server while it is going.
+t new-session -d -s keep "sleep 3600"
+
 for entry in "${exit_paths[@]}"; do
   IFS='|' read -r name way end code after <<<"$entry"
   start "$name" 80 30 "$program"
