@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include "console/arithmetic.hpp"
 #include "tests/support.hpp"
 
@@ -20,6 +22,8 @@ struct ReportCase {
   int position;
   const char* line;
 };
+
+std::ostream& operator<<(std::ostream& out, const ReportCase& c) { return out << c.line; }
 
 class ReportLine : public FailureTest, public ::testing::WithParamInterface<ReportCase> {};
 

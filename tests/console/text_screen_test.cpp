@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include "tests/support.hpp"
@@ -18,6 +19,8 @@ struct LineFitCase {
   int first_column;   // column of the first character
   CursorPosition after;
 };
+
+std::ostream& operator<<(std::ostream& out, const LineFitCase& c) { return out << c.name; }
 
 class LineFit : public TextScreenTest, public ::testing::WithParamInterface<LineFitCase> {};
 
@@ -129,6 +132,10 @@ struct CursorLimit {
   bool text_ok, graphics_ok;
 };
 
+std::ostream& operator<<(std::ostream& out, const CursorLimit& c) {
+  return out << "row " << c.row << " column " << c.column;
+}
+
 class CursorLimits : public TextScreenTest, public ::testing::WithParamInterface<CursorLimit> {};
 
 TEST_P(CursorLimits, AcceptOrFailWithCode5) {
@@ -174,6 +181,10 @@ struct ColourCase {
   bool fails;
   Cell written;
 };
+
+std::ostream& operator<<(std::ostream& out, const ColourCase& c) {
+  return out << c.foreground << " on " << c.background;
+}
 
 class TextColours : public TextScreenTest, public ::testing::WithParamInterface<ColourCase> {};
 
