@@ -3,20 +3,30 @@
 namespace tavo {
 
 void HeadlessDevice::type(std::string_view bytes) {
-  for (char byte : bytes) script_.push_back({Key::character(static_cast<std::uint8_t>(byte)), false});
+  for (char byte : bytes)
+    script_.push_back({Key::character(static_cast<std::uint8_t>(byte)), false});
 }
 
-void HeadlessDevice::press(Key key) { script_.push_back({key, false}); }
+void HeadlessDevice::press(Key key) {
+  script_.push_back({key, false});
+}
 
-void HeadlessDevice::press_break() { script_.push_back({Key{}, true}); }
+void HeadlessDevice::press_break() {
+  script_.push_back({Key{}, true});
+}
 
 void HeadlessDevice::type_ahead(std::string_view bytes) {
-  for (char byte : bytes) early_.push_back({Key::character(static_cast<std::uint8_t>(byte)), false});
+  for (char byte : bytes)
+    early_.push_back({Key::character(static_cast<std::uint8_t>(byte)), false});
 }
 
-void HeadlessDevice::press_break_while_drawing() { early_.push_back({Key{}, true}); }
+void HeadlessDevice::press_break_while_drawing() {
+  early_.push_back({Key{}, true});
+}
 
-void HeadlessDevice::present(const TextScreen&) { ++presents_; }
+void HeadlessDevice::present(const TextScreen&) {
+  ++presents_;
+}
 
 void HeadlessDevice::pump(Keyboard& keyboard) {
   while (!early_.empty()) {

@@ -16,9 +16,9 @@ struct ScriptExhausted {};
 class HeadlessDevice final : public Device {
  public:
   // Keys pressed while the program waits: each wait takes the next one.
-  void type(std::string_view bytes);   // every byte a key with that code (13 is RETURN)
+  void type(std::string_view bytes);  // every byte a key with that code (13 is RETURN)
   void press(Key key);
-  void press_break();                  // Ctrl+Break while waiting
+  void press_break();  // Ctrl+Break while waiting
   // Keys pressed while a screen is still being drawn: they arrive at the next event pump.
   void type_ahead(std::string_view bytes);
   void press_break_while_drawing();

@@ -16,9 +16,9 @@ void render_text_mode(const TextScreen& screen, bool blink_on, ScreenImage& imag
       const Pixel background = pixel_of(text_colour_rgb(cell.background));
       const bool glyph_shown = !cell.blink || blink_on;
       const GlyphRows& rows = glyph(cell.character);
-      Pixel* cell_origin = image.pixels.data() +
-                           static_cast<std::size_t>((row - 1) * cell_height * surface_width +
-                                                    (column - 1) * cell_width);
+      Pixel* cell_origin =
+          image.pixels.data() + static_cast<std::size_t>((row - 1) * cell_height * surface_width +
+                                                         (column - 1) * cell_width);
       for (int y = 0; y < cell_height; ++y) {
         const unsigned bits = glyph_shown ? rows[static_cast<std::size_t>(y)] : 0U;
         Pixel* line = cell_origin + static_cast<std::size_t>(y * surface_width);
@@ -41,7 +41,8 @@ void render_text_mode(const TextScreen& screen, bool blink_on, ScreenImage& imag
 
 void render_graphics_mode(const GraphicsSurface& surface, ScreenImage& image) {
   std::array<Pixel, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = pixel_of(ega_rgb(surface.palette[i]));
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    colours[i] = pixel_of(ega_rgb(surface.palette[i]));
   for (std::size_t i = 0; i < surface.pixels.size(); ++i) {
     image.pixels[i] = colours[surface.pixels[i] & 15U];
   }
@@ -96,7 +97,9 @@ void scale_into(const ScreenImage& image, Placement placement, PixelTarget targe
   const int x1 = std::min(target.width, placement.left + image.width * scale);
   const int y0 = std::max(0, placement.top);
   const int y1 = std::min(target.height, placement.top + image.height * scale);
-  auto row_of = [&](int y) { return target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch; };
+  auto row_of = [&](int y) {
+    return target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+  };
   for (int y = 0; y < target.height; ++y) {
     Pixel* line = row_of(y);
     if (y < y0 || y >= y1 || x0 >= x1) {

@@ -66,7 +66,6 @@ struct PixelTarget {
 // Draws the image into the target at the placement, every source pixel a scale×scale square
 // (nearest neighbour), and everything around it black. `alpha` is or-ed into every pixel, for
 // targets that carry an alpha channel.
-void scale_into(const ScreenImage& image, Placement placement, PixelTarget target,
-                Pixel alpha = 0);
+void scale_into(const ScreenImage& image, Placement placement, PixelTarget target, Pixel alpha = 0);
 
 }  // namespace tavo

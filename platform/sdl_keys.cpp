@@ -21,14 +21,28 @@ bool is_modifier_or_lock(std::int32_t scancode) {
 // The keys that give a key press without a character code.
 bool is_key_without_code(std::int32_t sym, bool num_lock) {
   switch (sym) {
-    case SDLK_UP: case SDLK_DOWN: case SDLK_RIGHT: case SDLK_HOME: case SDLK_END:
-    case SDLK_PAGEUP: case SDLK_PAGEDOWN: case SDLK_INSERT: case SDLK_DELETE:
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_RIGHT:
+    case SDLK_HOME:
+    case SDLK_END:
+    case SDLK_PAGEUP:
+    case SDLK_PAGEDOWN:
+    case SDLK_INSERT:
+    case SDLK_DELETE:
     case SDLK_PAUSE:
       return true;
     // The cursor block of the keypad, while NumLock is off (with NumLock the digits come as
     // text).
-    case SDLK_KP_8: case SDLK_KP_2: case SDLK_KP_6: case SDLK_KP_7: case SDLK_KP_1:
-    case SDLK_KP_9: case SDLK_KP_3: case SDLK_KP_0: case SDLK_KP_PERIOD:
+    case SDLK_KP_8:
+    case SDLK_KP_2:
+    case SDLK_KP_6:
+    case SDLK_KP_7:
+    case SDLK_KP_1:
+    case SDLK_KP_9:
+    case SDLK_KP_3:
+    case SDLK_KP_0:
+    case SDLK_KP_PERIOD:
       return !num_lock;
     default:
       return (sym >= SDLK_F1 && sym <= SDLK_F12) || (sym >= SDLK_F13 && sym <= SDLK_F24);
@@ -62,7 +76,8 @@ KeyOutcome map_key_down(const SdlKeyEvent& event) {
     const bool ctrl_only = ctrl && (mod & ~(lock_states | KMOD_CTRL)) == 0;
     if (ctrl_only) return KeyOutcome{{}, true, false};
     // With Shift or Alt as well it is an ordinary key; ScrollLock alone is a lock key.
-    if (ctrl || sym == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE) return key(Key::without_code());
+    if (ctrl || sym == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE)
+      return key(Key::without_code());
     return {};
   }
   if (is_modifier_or_lock(scancode)) return {};
@@ -73,8 +88,8 @@ KeyOutcome map_key_down(const SdlKeyEvent& event) {
   const bool num_lock = (mod & KMOD_NUM) != 0;
   // Keypad 4 is the keypad's Left arrow while NumLock is off; with NumLock its digit is text.
   const bool left_arrow = sym == SDLK_LEFT || (sym == SDLK_KP_4 && !num_lock);
-  const bool known = sym == SDLK_BACKSPACE || sym == SDLK_ESCAPE || sym == SDLK_TAB ||
-                     left_arrow || is_key_without_code(sym, num_lock) || is_character_key(sym);
+  const bool known = sym == SDLK_BACKSPACE || sym == SDLK_ESCAPE || sym == SDLK_TAB || left_arrow ||
+                     is_key_without_code(sym, num_lock) || is_character_key(sym);
   if (!known) return {};
   // Alt combinations give no character code.
   if (left_alt) return key(Key::without_code());

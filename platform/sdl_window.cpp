@@ -1,6 +1,7 @@
 #include "platform/sdl_window.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -86,6 +87,60 @@ class SignalWatcher {
   std::thread thread_;
 };
 
+#if defined(TAVO_WINDOW_X11) && defined(SDL_VIDEO_DRIVER_X11)
+// A window that X destroys without asking (xkill, a window manager's forced close) counts as
+// closed. SDL's requests on the window that is gone then fail; Xlib's default would end the
+// process with exit code 1 at the first of those errors.
+namespace x11 {
+
+XErrorHandler previous_error_handler = nullptr;
+Window our_window = 0;
+
+int on_error(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+  return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
+}
+
+// The X server is gone, and with it everything there was to show or give back.
+int on_connection_lost(Display*) {
+  std::_Exit(0);
+}
+
+void watch(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  our_window = info.info.x11.window;
+  previous_error_handler = XSetErrorHandler(on_error);
+  XSetIOErrorHandler(on_connection_lost);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool destroyed(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& x_event = event.syswm.msg->msg.x11.event;
+  return x_event.type == DestroyNotify && x_event.xdestroywindow.window == our_window;
+}
+
+// After SDL has shut down: Xlib's own handlers again.
+void unwatch() {
+  if (our_window == 0) return;
+  XSetErrorHandler(previous_error_handler);
+  XSetIOErrorHandler(nullptr);
+  our_window = 0;
+}
+
+}  // namespace x11
+#else
+namespace x11 {
+void watch(SDL_Window*) {}
+bool destroyed(const SDL_Event&) {
+  return false;
+}
+void unwatch() {}
+}  // namespace x11
+#endif
+
 class SdlWindowDevice final : public Device {
  public:
   SdlWindowDevice(SDL_Window* window, std::unique_ptr<SignalWatcher> signals, Uint32 signal_event)
@@ -118,7 +173,8 @@ class SdlWindowDevice final : public Device {
   Uint64 next_blink_ = 0;
   bool redraw_pending_ = false;
   bool full_screen_ = false;
-  bool ended_by_window_ = false;  // closed, or ended by a signal: nothing is left to show
+  bool ended_by_window_ = false;   // closed, or ended by a signal: nothing is left to show
+  bool window_destroyed_ = false;  // from outside, without the close request
   bool holding_last_screen_ = false;
   bool last_key_repeated_ = false;
   std::uint16_t modifiers_ = 0;  // of the latest key event, for the text that follows it
@@ -217,22 +273,31 @@ void SdlWindowDevice::handle(const SDL_Event& event, Keyboard& keyboard) {
       last_key_repeated_ = event.key.repeat != 0;
       // A key held down from before does not end the wait at the last screen.
       if (holding_last_screen_ && last_key_repeated_) return;
-      outcome = map_sdl_key({SdlKeyEvent::Kind::key_down, event.key.keysym.sym,
-                             event.key.keysym.scancode, modifiers_, {}});
+      outcome = map_sdl_key({SdlKeyEvent::Kind::key_down,
+                             event.key.keysym.sym,
+                             event.key.keysym.scancode,
+                             modifiers_,
+                             {}});
       break;
     case SDL_TEXTINPUT:
       if (holding_last_screen_ && last_key_repeated_) return;
       outcome = map_sdl_key({SdlKeyEvent::Kind::text_input, 0, 0, modifiers_, event.text.text});
       break;
     default:
-      if (event.type == signal_event_) end_by_window(keyboard);
+      if (x11::destroyed(event)) {
+        window_destroyed_ = true;
+        end_by_window(keyboard);
+      } else if (event.type == signal_event_) {
+        end_by_window(keyboard);
+      }
       return;
   }
   for (const Key key : outcome.keys) keyboard.press(key);
   if (outcome.break_key) keyboard.request_break();
   if (outcome.toggle_full_screen) {
     full_screen_ = !full_screen_;
-    SDL_SetWindowFullscreen(window_, full_screen_ ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0U);
+    SDL_SetWindowFullscreen(window_,
+                            full_screen_ ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0U);
     redraw_pending_ = true;
   }
 }
@@ -247,8 +312,8 @@ void SdlWindowDevice::show_frame() {
   if (!direct) {
     if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
       SDL_FreeSurface(staging_);
-      staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
-                                                SDL_PIXELFORMAT_RGB888);
+      staging_ =
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
       if (staging_ == nullptr) return;
     }
     target = staging_;
@@ -277,17 +342,24 @@ void SdlWindowDevice::close() {
   signals_->stop();
   SDL_FreeSurface(staging_);
   staging_ = nullptr;
+  if (window_destroyed_) {
+    // SDL's shutdown would hand the errors of requests on the lost window to Xlib's default
+    // handler, which ends the process with exit code 1; the process ends soon anyway.
+    window_ = nullptr;
+    return;
+  }
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   SDL_Quit();
+  x11::unwatch();
 }
 
 // The first window size: the largest whole-number scale of 640×480 that the desktop has room for.
 int first_scale() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return std::max(1, std::min(usable.w / surface_width,
-                              (usable.h - decoration_allowance) / surface_height));
+  return std::max(
+      1, std::min(usable.w / surface_width, (usable.h - decoration_allowance) / surface_height));
 }
 
 }  // namespace
@@ -307,9 +379,9 @@ std::unique_ptr<Device> open_sdl_window_device() {
   }
   const Uint32 signal_event = SDL_RegisterEvents(1);
   const int scale = first_scale();
-  SDL_Window* window = SDL_CreateWindow("TAVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        surface_width * scale, surface_height * scale,
-                                        SDL_WINDOW_RESIZABLE);
+  SDL_Window* window =
+      SDL_CreateWindow("TAVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       surface_width * scale, surface_height * scale, SDL_WINDOW_RESIZABLE);
   if (window == nullptr || signal_event == static_cast<Uint32>(-1)) {
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
@@ -322,6 +394,7 @@ std::unique_ptr<Device> open_sdl_window_device() {
     SDL_EventState(unused, SDL_IGNORE);
   }
   SDL_StartTextInput();
+  x11::watch(window);
   signals->start(signal_event);
   return std::make_unique<SdlWindowDevice>(window, std::move(signals), signal_event);
 }
