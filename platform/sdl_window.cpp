@@ -88,12 +88,16 @@ class SignalWatcher {
 };
 
 #if defined(TAVO_WINDOW_X11) && defined(SDL_VIDEO_DRIVER_X11)
-// A window that X destroys without asking (xkill, a window manager's forced close) counts as
-// closed. SDL's requests on the window that is gone then fail; Xlib's default would end the
-// process with exit code 1 at the first of those errors.
+// On X11 a request on a window that is already gone fails, and Xlib's default handler then ends
+// the process with exit code 1. That happens when the window is destroyed from outside (xkill,
+// a window manager's forced close), and even after a normal close, when a wake-up that SDL sent
+// on its second connection reaches the server after the window was destroyed. These errors are
+// ignored. The handler is set before SDL starts, so that SDL, which puts back the handler it
+// found when it shuts down its connections, keeps it in force to the end.
 namespace x11 {
 
 XErrorHandler previous_error_handler = nullptr;
+bool error_handler_set = false;
 Window our_window = 0;
 
 int on_error(Display* display, XErrorEvent* error) {
@@ -106,12 +110,17 @@ int on_connection_lost(Display*) {
   std::_Exit(0);
 }
 
+void before_start() {
+  previous_error_handler = XSetErrorHandler(on_error);
+  error_handler_set = true;
+}
+
+// A window destroyed from outside counts as closed.
 void watch(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
   our_window = info.info.x11.window;
-  previous_error_handler = XSetErrorHandler(on_error);
   XSetIOErrorHandler(on_connection_lost);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -123,21 +132,23 @@ bool destroyed(const SDL_Event& event) {
 }
 
 // After SDL has shut down: Xlib's own handlers again.
-void unwatch() {
-  if (our_window == 0) return;
+void after_end() {
+  if (!error_handler_set) return;
   XSetErrorHandler(previous_error_handler);
   XSetIOErrorHandler(nullptr);
+  error_handler_set = false;
   our_window = 0;
 }
 
 }  // namespace x11
 #else
 namespace x11 {
+void before_start() {}
 void watch(SDL_Window*) {}
 bool destroyed(const SDL_Event&) {
   return false;
 }
-void unwatch() {}
+void after_end() {}
 }  // namespace x11
 #endif
 
@@ -174,7 +185,7 @@ class SdlWindowDevice final : public Device {
   bool redraw_pending_ = false;
   bool full_screen_ = false;
   bool ended_by_window_ = false;   // closed, or ended by a signal: nothing is left to show
-  bool window_destroyed_ = false;  // from outside, without the close request
+  bool window_destroyed_ = false;  // from outside, without a close request
   bool holding_last_screen_ = false;
   bool last_key_repeated_ = false;
   std::uint16_t modifiers_ = 0;  // of the latest key event, for the text that follows it
@@ -343,15 +354,15 @@ void SdlWindowDevice::close() {
   SDL_FreeSurface(staging_);
   staging_ = nullptr;
   if (window_destroyed_) {
-    // SDL's shutdown would hand the errors of requests on the lost window to Xlib's default
-    // handler, which ends the process with exit code 1; the process ends soon anyway.
+    // SDL would wait for the window that is gone to be unmapped, for ever: leave SDL as it is,
+    // the process ends next.
     window_ = nullptr;
     return;
   }
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   SDL_Quit();
-  x11::unwatch();
+  x11::after_end();
 }
 
 // The first window size: the largest whole-number scale of 640×480 that the desktop has room for.
@@ -369,12 +380,10 @@ std::unique_ptr<Device> open_sdl_window_device() {
   // The window surface with our own integer scaling: no renderer, no GL stack, no vsync.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto signals = std::make_unique<SignalWatcher>();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  x11::before_start();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0 || !is_real_display(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
-    return nullptr;
-  }
-  if (!is_real_display(SDL_GetCurrentVideoDriver())) {
-    SDL_Quit();
+    x11::after_end();
     return nullptr;
   }
   const Uint32 signal_event = SDL_RegisterEvents(1);
@@ -385,6 +394,7 @@ std::unique_ptr<Device> open_sdl_window_device() {
   if (window == nullptr || signal_event == static_cast<Uint32>(-1)) {
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
+    x11::after_end();
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, surface_width, surface_height);

@@ -5,9 +5,11 @@
 //       closed, the bytes of every line it read ("line 84 94 81").
 //   window_check expect demo|program WIDTH HEIGHT FOLDER KEYS
 //       runs the demonstration flow, or the whole program, on the headless device with KEYS
-//       (UTF-8; every character becomes its code page 437 byte, "\r" is RETURN) and writes the
-//       window's expected contents at WIDTH×HEIGHT as raw RGB: FOLDER/NNN.rgb while the flow
-//       waits for key NNN (from 000), FOLDER/last.rgb for the screen it ends with.
+//       (UTF-8; every character becomes its code page 437 byte, a control character its own
+//       code, "\r" or "\n" RETURN, "␀" a key without a character code, "␃" Ctrl+Break) and writes
+//       the window's expected contents at WIDTH×HEIGHT as raw RGB: FOLDER/NNN.rgb while the flow
+//       waits for key NNN (from 000), with blinking characters also FOLDER/NNN-off.rgb, and
+//       FOLDER/last.rgb for the screen it ends with.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -124,11 +126,13 @@ class RecordingDevice final : public Device {
   }
   void pump(Keyboard& keyboard) override { inner_.pump(keyboard); }
   void wait(Keyboard& keyboard) override {
-    const std::size_t before = inner_.waits();
-    // The window shows the model as last presented while it waits.
-    const std::vector<unsigned char> frame = expected();
+    // The window shows the model as last presented while it waits for the next key; with
+    // blinking characters in turn with and without them.
+    write(inner_.waits(), "", expected(true));
+    if (shown_ != nullptr && has_blinking_cells(*shown_)) {
+      write(inner_.waits(), "-off", expected(false));
+    }
     inner_.wait(keyboard);
-    if (inner_.waits() > before) write(before, frame);
   }
   void finish(const TextScreen& screen, EndReason reason) override {
     shown_ = &screen;
@@ -137,10 +141,10 @@ class RecordingDevice final : public Device {
   }
 
  private:
-  std::vector<unsigned char> expected() const {
+  std::vector<unsigned char> expected(bool blink_on = true) const {
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width_ * height_) * 3, 0);
     if (shown_ == nullptr) return rgb;
-    const ScreenImage image = render_screen(*shown_);
+    const ScreenImage image = render_screen(*shown_, blink_on);
     std::vector<Pixel> window(static_cast<std::size_t>(width_ * height_));
     scale_into(image, place_image(width_, height_, image.width, image.height),
                PixelTarget{window.data(), width_, height_, width_});
@@ -151,9 +155,9 @@ class RecordingDevice final : public Device {
     }
     return rgb;
   }
-  void write(std::size_t index, const std::vector<unsigned char>& frame) const {
-    char name[16];
-    std::snprintf(name, sizeof name, "/%03zu.rgb", index);
+  void write(std::size_t index, const char* suffix, const std::vector<unsigned char>& frame) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%03zu%s.rgb", index, suffix);
     write_file(folder_ + name, frame);
   }
   static void write_file(const std::string& path, const std::vector<unsigned char>& bytes) {
@@ -181,8 +185,14 @@ std::string typed_bytes(const std::string& utf8) {
           value << 6 | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3FU);
     }
     i += static_cast<std::size_t>(length);
-    if (value == '\r' || value == '\n') {
+    if (value == 0x2400) {
+      out += '\0';  // ␀: a key without a character code
+    } else if (value == 0x2403) {
+      out += '\x7f';  // ␃: Ctrl+Break, turned into a break below
+    } else if (value == '\n') {
       out += '\r';
+    } else if (value < 0x20) {
+      out += static_cast<char>(value);  // RETURN, Backspace, Escape, Tab, Ctrl+letter
     } else if (const auto byte = unicode_to_cp437(value)) {
       out += static_cast<char>(*byte);
     }
@@ -193,7 +203,13 @@ std::string typed_bytes(const std::string& utf8) {
 int expect(const std::string& flow, int width, int height, const std::string& folder,
            const std::string& keys) {
   RecordingDevice device(width, height, folder);
-  device.keys().type(typed_bytes(keys));
+  for (const char byte : typed_bytes(keys)) {
+    if (byte == '\x7f') {
+      device.keys().press_break();
+    } else {
+      device.keys().press(Key::character(static_cast<std::uint8_t>(byte)));
+    }
+  }
   TextScreen screen(device);
   std::vector<std::string> lines;
   try {

@@ -3,9 +3,19 @@
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace tavo {
+
+// Found by argument-dependent lookup: failures show the keys, not the bytes.
+void PrintTo(const KeyOutcome& outcome, std::ostream* out) {
+  *out << "keys {";
+  for (const Key k : outcome.keys) *out << ' ' << (k.left_arrow ? "left" : std::to_string(k.code));
+  *out << " }" << (outcome.break_key ? " break" : "")
+       << (outcome.toggle_full_screen ? " full screen" : "");
+}
+
 namespace {
 
 constexpr std::uint16_t none = KMOD_NONE;
@@ -42,6 +52,10 @@ struct KeyCase {
   SdlKeyEvent event;
   KeyOutcome expected;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class MapSdlKey : public ::testing::TestWithParam<KeyCase> {};
 
