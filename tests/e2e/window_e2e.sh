@@ -41,7 +41,10 @@ trap cleanup EXIT
 start_x() {
   local display_file="$work/display"
   : > "$display_file"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp 3> "$display_file" 2> "$work/xvfb.log" &
+  # -noreset: without it the server starts afresh whenever its last client leaves, and the
+  # keyboard layout set below would be gone.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp -noreset 3> "$display_file" \
+    2> "$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [[ -s "$display_file" ]] && break
@@ -52,8 +55,10 @@ start_x() {
     exit 77
   fi
   export DISPLAY=":$(head -n 1 "$display_file")"
-  # On the German layout the umlaut keys exist, so that typing them is exact.
+  # On the German layout the umlaut keys exist, so that typing them is exact (on another
+  # layout xdotool maps a spare key for each and puts it back at once, a race that loses keys).
   setxkbmap de
+  setxkbmap -query | grep -q '^layout: *de$' || fail "the German keyboard layout was not set"
 }
 
 # Starts a program and waits for its window; sets program_pid, window, width, height.
