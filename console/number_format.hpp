@@ -10,7 +10,7 @@
 
 namespace tavo {
 
-// The magnitude of a value as 0.d1 d2 … d18 × 10^exponent, rounded to 18 significant digits
+// The magnitude of a finite value as 0.d1 d2 … d18 × 10^exponent, rounded to 18 significant digits
 // (to nearest, a tie to the even digit). Zero of either sign: all digits 0, exponent 1, not
 // negative.
 struct DecimalDigits {

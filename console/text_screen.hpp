@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,10 +68,13 @@ struct GraphicsSurface {
   std::uint8_t border_colour = 0;
   std::uint8_t draw_colour = 15;
 
+  // The pixel at x 0-639, y 0-479; drawing clips before it gets here.
   std::uint8_t& at(int x, int y) {
+    assert(x >= 0 && x < surface_width && y >= 0 && y < surface_height);
     return pixels[static_cast<std::size_t>(y * surface_width + x)];
   }
   std::uint8_t at(int x, int y) const {
+    assert(x >= 0 && x < surface_width && y >= 0 && y < surface_height);
     return pixels[static_cast<std::size_t>(y * surface_width + x)];
   }
   Rgb rgb(int x, int y) const { return ega_rgb(palette[at(x, y) & 15]); }

@@ -16,10 +16,11 @@ struct ScriptExhausted {};
 class HeadlessDevice final : public Device {
  public:
   // Keys pressed while the program waits: each wait takes the next one.
-  void type(std::string_view bytes);  // every byte a key with that code (13 is RETURN)
+  void type(std::string_view bytes);   // every byte a key with that code (13 is RETURN)
   void press(Key key);
-  void press_break();  // Ctrl+Break while waiting
-  // Keys pressed while a screen is still being drawn: they arrive at the next event pump.
+  void press_break();                  // Ctrl+Break while waiting
+  // Keys pressed while a screen is still being drawn, after the keys scripted before them have
+  // been read: they arrive at the next event pump.
   void type_ahead(std::string_view bytes);
   void press_break_while_drawing();
 
@@ -41,9 +42,10 @@ class HeadlessDevice final : public Device {
   struct Step {
     Key key;
     bool is_break;
+    bool early;  // pressed while drawing: taken in by the next pump
   };
+  void deliver(const Step& step, Keyboard& keyboard);
   std::deque<Step> script_;
-  std::deque<Step> early_;
   std::size_t wait_budget_ = static_cast<std::size_t>(-1);
   std::size_t presents_ = 0;
   std::size_t waits_ = 0;

@@ -1,0 +1,130 @@
+#include "app/program_flow.hpp"
+
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "screens/closing_screen_texts.hpp"
+#include "screens/report_positions.hpp"
+#include "tests/support.hpp"
+
+namespace tavo::testing {
+namespace {
+
+// One run of the program on its own headless console.
+struct Session {
+  Session() { reset_failures(); }
+  ~Session() { reset_failures(); }
+
+  void type_lines(std::initializer_list<const char*> lines) {
+    for (const char* line : lines) {
+      device.type(line);
+      device.type("\r");
+    }
+  }
+
+  bool text_mode_is_blank() const {
+    if (screen.mode() != DisplayMode::text_80x25) return false;
+    for (int row = 1; row <= text_rows; ++row) {
+      for (int column = 1; column <= screen_columns; ++column) {
+        if (screen.cell(row, column) != Cell{' ', 7, 0, false}) return false;
+      }
+    }
+    return true;
+  }
+
+  HeadlessDevice device;
+  TextScreen screen{device};
+};
+
+// The typical run: RETURN at the three introductory waits, the four values, RETURN at the end of
+// the entry and on the results screen, then 1 on the menu.
+constexpr std::initializer_list<const char*> typical_run = {"",    "",   "", "144", "146",
+                                                            ".94", ".1", "", "",    "1"};
+
+TEST(ProgramFlow, OneOnTheMenuShowsTheClosingBanner) {
+  Session run;
+  run.type_lines(typical_run);
+  EXPECT_THROW(run_program(run.screen), ScriptExhausted);
+  ASSERT_EQ(run.screen.mode(), DisplayMode::graphics_640x480);
+  for (int row = 5; row <= 11; ++row) {
+    std::string expected(closing_texts::banner[static_cast<std::size_t>(row - 5)].text());
+    expected.resize(80, ' ');
+    EXPECT_EQ(row_bytes(run.screen, row), expected) << row;
+  }
+  EXPECT_EQ(run.screen.cursor_position(), (CursorPosition{20, 35, false}));
+  EXPECT_FALSE(run.device.finished());
+}
+
+TEST(ProgramFlow, ReturnOnTheClosingScreenEndsTheRunInTheClearedTextMode) {
+  Session run;
+  run.type_lines(typical_run);
+  run.type_lines({""});
+  run_program(run.screen);
+  EXPECT_TRUE(run.device.finished());
+  EXPECT_EQ(run.device.end_reason(), EndReason::normal_end);
+  EXPECT_TRUE(run.text_mode_is_blank());
+  EXPECT_EQ(run.device.keys_left(), 0U);
+}
+
+// A break at each introductory wait ends the run at once: the display is back in the cleared
+// text mode and no later wait, the closing screen's included, takes a key.
+class BreakAtIntroductoryWait : public ::testing::TestWithParam<int> {};
+
+TEST_P(BreakAtIntroductoryWait, EndsTheRunWithoutTheClosingScreen) {
+  Session run;
+  for (int i = 0; i < GetParam(); ++i) run.type_lines({""});
+  run.device.press_break();
+  const std::string later_keys(12, '\r');
+  run.device.type(later_keys);
+  run_program(run.screen);
+  EXPECT_TRUE(run.device.finished());
+  EXPECT_EQ(run.device.end_reason(), EndReason::break_key);
+  EXPECT_TRUE(run.text_mode_is_blank());
+  EXPECT_EQ(run.device.keys_left(), later_keys.size());
+}
+
+std::string wait_name(const ::testing::TestParamInfo<int>& wait) {
+  const char* names[] = {"gain_diagram", "construction_page_1", "construction_page_2"};
+  return names[wait.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, BreakAtIntroductoryWait, ::testing::Values(0, 1, 2), wait_name);
+
+// The first entry screen as it stands at the wait for the upper frequency, after the given lines
+// at the three introductory waits and 144 as the lower frequency.
+std::string first_entry_after(std::initializer_list<const char*> introductory_lines) {
+  Session run;
+  run.type_lines(introductory_lines);
+  run.type_lines({"144"});
+  EXPECT_THROW(run_program(run.screen), ScriptExhausted);
+  EXPECT_EQ(run.screen.mode(), DisplayMode::text_80x25);
+  EXPECT_EQ(pending_failure(), 0);
+  return run.screen.to_text();
+}
+
+TEST(ProgramFlow, LinesTypedAtTheIntroductoryWaitsAreThrownAway) {
+  const std::string after_return = first_entry_after({"", "", ""});
+  EXPECT_EQ(first_entry_after({"123", "abc", "-5,5"}), after_return);
+  // An overflow typed at the gain diagram or on the first page of notes is taken away without a
+  // report by the next drawing of the construction screen: the run goes on as after RETURN.
+  EXPECT_EQ(first_entry_after({"1E39", "", ""}), after_return);
+  EXPECT_EQ(first_entry_after({"", "1E39", ""}), after_return);
+}
+
+// On the second page of notes nothing is drawn after the wait: the overflow stays pending up to
+// the first number written in free format, the echo of the lower frequency.
+TEST(ProgramFlow, AnOverflowTypedOnTheLastPageOfNotesIsReportedAtTheFirstEcho) {
+  Session run;
+  run.type_lines({"", "", "1E39", "144"});
+  run_program(run.screen);
+  EXPECT_EQ(run.device.end_reason(), EndReason::failure_report);
+  EXPECT_EQ(row_bytes(run.screen, 19, 14, 42), "Untere Grenzfrequenz      =  ");
+  const std::string report =
+      "Error 6 at pgm-ctr: " + std::to_string(position_entry_lower_frequency);
+  EXPECT_EQ(row_bytes(run.screen, 20, 1, static_cast<int>(report.size()) + 1), report + " ");
+}
+
+}  // namespace
+}  // namespace tavo::testing

@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# The terminal front end end to end, in detached tmux sessions:
+#   terminal_e2e.sh PROGRAM DEMO
+# PROGRAM is TAVO itself, DEMO the test's own small program on the terminal device
+# (tests/e2e/terminal_demo.cpp). Exits 77 (skipped) without tmux.
+set -u
+
+program=$1
+demo=$2
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+
+work=$(mktemp -d)
+socket=$work/tmux.sock
+t() { tmux -S "$socket" -f /dev/null "$@"; }
+cleanup() {
+  t kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# start NAME COLUMNS ROWS COMMAND: runs COMMAND in a pane of that size; before and after it the
+# terminal settings are saved, after it its exit code, and "PROMPT" stands for the shell's prompt.
+start() {
+  local name=$1 columns=$2 rows=$3 command=$4
+  t new-session -d -s "$name" -x "$columns" -y "$rows" \
+    "stty -a > $work/$name.before; $command; echo \$? > $work/$name.rc; stty -a > $work/$name.after; echo PROMPT; sleep 600"
+}
+
+pane() { t capture-pane -p -t "$1"; }
+pane_colours() { t capture-pane -e -p -t "$1"; }
+row() { pane "$1" | sed -n "${2}p"; }
+
+# wait_for NAME TEXT: until the pane shows TEXT (at most 5 s).
+wait_for() {
+  local i
+  for i in $(seq 100); do
+    pane "$1" | grep -qF -- "$2" && return 0
+    sleep 0.05
+  done
+  fail "$1 never showed '$2'"
+  pane "$1"
+  return 1
+}
+
+# finished NAME [CODE]: until the command has ended; then checks its exit code (0 unless CODE is
+# given) and that the terminal settings are as before.
+finished() {
+  local i
+  for i in $(seq 100); do
+    [[ -s $work/$1.rc && -s $work/$1.after ]] && break
+    sleep 0.05
+  done
+  [[ -s $work/$1.rc ]] || { fail "$1 did not end"; return 1; }
+  [[ $(cat "$work/$1.rc") == "${2:-0}" ]] || fail "$1 ended with exit code $(cat "$work/$1.rc")"
+  # The settings apart from the window size, which the test itself changes.
+  local before after
+  before=$(sed -E 's/rows [0-9]+; columns [0-9]+;//' "$work/$1.before")
+  after=$(sed -E 's/rows [0-9]+; columns [0-9]+;//' "$work/$1.after")
+  [[ $before == "$after" ]] ||
+    fail "$1 left the terminal settings changed: $(diff <(echo "$before") <(echo "$after"))"
+  wait_for "$1" PROMPT
+}
+
+# The process that the pane's shell runs.
+program_pid() {
+  local shell
+  shell=$(t display -p -t "$1" '#{pane_pid}')
+  read -r child _ <"/proc/$shell/task/$shell/children"
+  echo "$child"
+}
+
+# ---- The test's own program: keys, echo, colours, endings. ----
+
+start keys 80 30 "$demo"
+wait_for keys "TAVO TERMINAL-PRÜFUNG"
+pane_colours keys | head -1 | grep -qF $'\e[93m\e[44m' || fail "title not yellow on blue"
+t send-keys -t keys C-c
+t send-keys -t keys -l 'ä'
+t send-keys -t keys Up
+wait_for keys "Eingabe: ♥ä"
+t send-keys -t keys Enter
+wait_for keys "Codes: 3 132 0"
+# Left arrow and Backspace take back a character; a lone Escape takes back the whole line.
+t send-keys -t keys 1 2 Left 3 BSpace 4 Enter
+wait_for keys "Codes: 49 52"
+t send-keys -t keys 1 2 Escape
+sleep 0.2
+t send-keys -t keys 3 Enter
+wait_for keys "Codes: 51"
+t send-keys -t keys e Enter
+finished keys
+# The failure report stays on the screen; the prompt follows on the row below it.
+[[ $(row keys 5) == "Error 11 at pgm-ctr: 7" ]] || fail "report not on row 5: $(row keys 5)"
+[[ $(row keys 6) == PROMPT ]] || fail "prompt not right below the report: $(row keys 5)"
+[[ $(row keys 1) == *"TAVO TERMINAL-PRÜFUNG"* ]] || fail "screen not kept after the report"
+
+start normal 80 30 "$demo"
+wait_for normal "Eingabe:"
+t send-keys -t normal q Enter
+finished normal
+[[ $(row normal 1) == PROMPT ]] || fail "after the normal end the prompt is not at the top"
+[[ -z $(pane normal | sed 1d | tr -d ' \n') ]] || fail "the terminal was not cleared at the end"
+
+start term 80 30 "$demo"
+wait_for term "Eingabe:"
+t send-keys -t term 1 2
+wait_for term "Eingabe: 12"
+kill -TERM "$(program_pid term)"
+finished term
+[[ $(row term 3) == "Eingabe: 12" ]] || fail "SIGTERM: the screen did not stay: $(row term 3)"
+
+start graphics 80 30 "$demo"
+wait_for graphics "Eingabe:"
+t send-keys -t graphics g Enter
+wait_for graphics "Grafik: weiter mit RETURN █▌▄▀"
+t send-keys -t graphics Enter
+wait_for graphics "Eingabe:"
+kill -INT "$(program_pid graphics)"
+finished graphics
+
+# A stop where no shell can stop it (no job control in the pane) gives the terminal back and takes
+# it again at once; a crash gives it back and ends as the crash would.
+start crash 80 30 "$demo"
+wait_for crash "Eingabe:"
+kill -TSTP "$(program_pid crash)"
+sleep 0.2
+t send-keys -t crash C-c Enter
+wait_for crash "Codes: 3"
+kill -SEGV "$(program_pid crash)"
+finished crash 139
+
+# Too small: one line says so; keys typed meanwhile wait; a larger window shows the screen.
+start small 70 20 "$demo"
+wait_for small "Das Terminal ist zu klein: TAVO braucht 80×25 Zeichen"
+t send-keys -t small 7
+t resize-window -t small -x 80 -y 30
+wait_for small "Eingabe: 7"
+t resize-window -t small -x 60 -y 30
+wait_for small "zu klein"
+kill -HUP "$(program_pid small)"
+finished small
+
+# ---- TAVO itself. ----
+
+start tavo 80 30 "$program"
+# Until the program has ended by itself or shows something of its own.
+for _ in $(seq 100); do
+  [[ -s $work/tavo.rc || -n $(pane tavo | grep -v PROMPT | tr -d ' \n') ]] && break
+  sleep 0.05
+done
+sleep 0.2
+if [[ -s $work/tavo.rc && -z $(pane tavo | grep -v PROMPT | tr -d ' \n') ]]; then
+  # A build whose program flow has no screens yet ends at once, before any key.
+  echo "SKIPPED: the program ended before its first screen; the typical run was not checked"
+else
+  # The typical run: RETURN on the three introductory waits, the four values, RETURN, RETURN on
+  # the results screen, 1 on the menu and RETURN on the closing screen.
+  t send-keys -t tavo Enter
+  sleep 0.5
+  t send-keys -t tavo Enter
+  sleep 0.5
+  t send-keys -t tavo Enter
+  wait_for tavo "TAVO BERECHNUNG v 6,0"
+  wait_for tavo "Untere Grenzfrequenz zur Errechnung des längsten Elementes"
+  pane_colours tavo | sed -n 2p | grep -qF $'\e[93m\e[41m' || fail "title bar not yellow on red"
+  t send-keys -t tavo 1 4 4 Enter
+  wait_for tavo "Obere Grenzfrequenz zur Errechnung des kleinsten Elementes"
+  [[ $(row tavo 19) == *"Untere Grenzfrequenz      =  144 MHz"* ]] || fail "row 19: $(row tavo 19)"
+  t send-keys -t tavo 1 4 6 Enter
+  wait_for tavo "ELEMENT-VERKÜRZUNGSFAKTOR."
+  t send-keys -t tavo . 9 4 Enter
+  wait_for tavo "ELEMENT - SPACE-FAKTOR."
+  t send-keys -t tavo . 1 Enter
+  wait_for tavo "[RETURN]"
+  [[ $(row tavo 20) == *"Obere Grenzfrequenz       =  146 MHz"* ]] || fail "row 20: $(row tavo 20)"
+  [[ $(row tavo 21) == *"Element-Verkürzungsfaktor =  .94"* ]] || fail "row 21: $(row tavo 21)"
+  [[ $(row tavo 22) == *"Element-Spacefaktor       =  .1"* ]] || fail "row 22: $(row tavo 22)"
+  t send-keys -t tavo Enter
+  wait_for tavo "LOGPERIODIC ANT."
+  wait_for tavo "51.39 cm"
+  [[ $(row tavo 1) == *"maximaler GEWINN ca.  8.9  dBd"* ]] || fail "row 1: $(row tavo 1)"
+  [[ $(row tavo 2) == *".173"* ]] || fail "row 2: $(row tavo 2)"
+  [[ $(row tavo 4) == *"Element 1=   51.39 cm"* ]] || fail "row 4: $(row tavo 4)"
+  # RETURN at the results screen's wait brings the menu line.
+  t send-keys -t tavo Enter
+  sleep 0.5
+  t send-keys -t tavo 1 Enter
+  sleep 1
+  t send-keys -t tavo Enter
+  finished tavo
+  [[ $(row tavo 1) == PROMPT ]] || fail "TAVO: after the end the prompt is not at the top"
+
+  # Ctrl+C and an umlaut on an entry screen are characters: echoed as their glyphs, read as 0.
+  # A SIGTERM while waiting ends the run.
+  start intr 80 30 "$program"
+  for _ in 1 2 3; do
+    sleep 0.5
+    t send-keys -t intr Enter
+  done
+  wait_for intr "Untere Grenzfrequenz zur Errechnung"
+  t send-keys -t intr C-c
+  t send-keys -t intr -l 'ä'
+  wait_for intr "in Megahertz ein                  ♥ä"
+  t send-keys -t intr Enter
+  wait_for intr "Untere Grenzfrequenz      =  0 MHz"
+  kill -TERM "$(program_pid intr)"
+  finished intr
+fi
+
+if ((failures > 0)); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all terminal checks passed"

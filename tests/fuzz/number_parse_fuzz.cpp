@@ -1,0 +1,48 @@
+// Feeds arbitrary typed lines to the conversion of a line into a number and into a text.
+// Whatever the line, the stored value is finite, the only failure is the overflow of a number
+// beyond single precision (and then the target keeps its value), and the text is a piece of
+// the line.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "console/arithmetic.hpp"
+#include "console/failure.hpp"
+#include "console/line_input.hpp"
+#include "console/number_parse.hpp"
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A typed line holds at most 255 characters.
+  const std::string_view line(reinterpret_cast<const char*>(data),
+                              std::min(size, tavo::max_line_length));
+  tavo::reset_failures();
+
+  constexpr float before = 1.5f;
+  float target = before;
+  const long double value = tavo::parse_number(line);
+  const bool stored = tavo::store(target, value);
+  const int failure = tavo::take_pending_failure();
+  require(std::isfinite(target));
+  if (stored) {
+    require(failure == 0);
+  } else {
+    require(failure == tavo::failure_overflow);
+    require(target == before);
+  }
+
+  const std::string text = tavo::parse_text(line);
+  require(line.find(text) != std::string_view::npos);
+  return 0;
+}

@@ -1,0 +1,56 @@
+#include "tests/text_golden.hpp"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support.hpp"
+
+namespace tavo::testing {
+namespace {
+
+class TextGoldenTest : public ConsoleTest {
+ protected:
+  TextGoldenTest() {
+    folder =
+        std::filesystem::temp_directory_path() / ("tavo_text_golden_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    screen.set_cursor(3, 5);
+    screen.set_colours(14, 4);
+    screen.write_text("Booml\x84nge");
+  }
+  ~TextGoldenTest() override { std::filesystem::remove_all(folder); }
+
+  static std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  std::filesystem::path folder;
+};
+
+TEST_F(TextGoldenTest, MissingGoldenIsWrittenAndFails) {
+  EXPECT_FALSE(matches_golden(screen, "screen", folder));
+  EXPECT_EQ(contents(folder / "screen.txt"), screen.to_text());
+  EXPECT_TRUE(matches_golden(screen, "screen", folder));
+}
+
+TEST_F(TextGoldenTest, DifferenceFailsAndWritesTheActualScreen) {
+  std::ofstream(folder / "screen.txt", std::ios::binary) << screen.to_text();
+  screen.set_colours(13, 4);  // the same characters in another colour
+  screen.set_cursor(3, 5);
+  screen.write_text("Booml\x84nge");
+  EXPECT_FALSE(matches_golden(screen, "screen", folder));
+  EXPECT_EQ(contents(folder / "screen.actual.txt"), screen.to_text());
+  // Once the screen matches again the stale actual file goes.
+  screen.set_colours(14, 4);
+  screen.set_cursor(3, 5);
+  screen.write_text("Booml\x84nge");
+  EXPECT_TRUE(matches_golden(screen, "screen", folder));
+  EXPECT_FALSE(std::filesystem::exists(folder / "screen.actual.txt"));
+}
+
+}  // namespace
+}  // namespace tavo::testing
