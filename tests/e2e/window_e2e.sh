@@ -147,6 +147,75 @@ type_keys() { xdotool type --delay 20 "$1"; }
 
 start_x
 
+# --- The program: the typical run typed as a user would.
+run_keys=$'\r\r\r144\r146\r.94\r.1\r\r\r1\r\r'
+if start program "$tavo"; then
+  frames=$(expected program "$run_keys")
+  shows "gain diagram" "$frames/000.rgb"
+  # RETURN twice at once answers two waits.
+  xdotool key Return Return
+  shows "second page of the construction notes" "$frames/002.rgb"
+  xdotool key Return
+  shows "first entry screen" "$frames/003.rgb"
+  for value in 144 146 .94 .1; do
+    type_keys "$value"
+    xdotool key Return
+  done
+  shows "final wait of the entry" "$frames/018.rgb"
+  xdotool key Return
+  shows "results screen" "$frames/019.rgb"
+  xdotool key Return
+  type_keys 1
+  xdotool key Return
+  shows "closing banner" "$frames/022.rgb"
+  xdotool key Return
+  # The end goes back to the blank text mode: the window closes at once.
+  ends_with "the typical run" 0
+fi
+
+# An umlaut typed on an entry screen is the byte 0x84; a break there leaves the screen in the
+# window until it is closed.
+if start program-umlaut "$tavo"; then
+  frames=$(expected program $'\r\r\rä␃')
+  xdotool key Return Return Return
+  type_keys 'ä'
+  shows "umlaut echoed on the first entry screen" "$frames/004.rgb"
+  xdotool key ctrl+Pause
+  shows "entry screen left by the break" "$frames/last.rgb"
+  still_running "break on the entry screen"
+  "$close_window" "$window"
+  ends_with "the close button after a break" 0
+fi
+
+# A failure report stays in the window until a key is pressed.
+if start program-failure "$tavo"; then
+  failure_keys=$'\r\r\r0\r146\r.94\r.1\r\r'
+  frames=$(expected program "$failure_keys")
+  xdotool key Return Return Return
+  for value in 0 146 .94 .1; do
+    type_keys "$value"
+    xdotool key Return
+  done
+  xdotool key Return
+  shows "failure report" "$frames/last.rgb"
+  still_running "failure report"
+  xdotool key Return
+  ends_with "a key after the failure report" 0
+fi
+
+if start program-break "$tavo"; then
+  shows "gain diagram before Ctrl+Pause" "$(expected program $'\r')/000.rgb"
+  xdotool key ctrl+Pause
+  # A break in the graphics mode goes back to the blank text mode: the window closes at once.
+  ends_with "Ctrl+Pause at the gain diagram" 0
+fi
+
+if start program-close "$tavo"; then
+  shows "gain diagram before the close button" "$(expected program $'\r')/000.rgb"
+  "$close_window" "$window"
+  ends_with "the close button at the gain diagram" 0
+fi
+
 # --- The demonstration flow of the driver: graphics, text with input, blinking, the last screen.
 demo_keys=$'xä\räöüß\x03\x08\x1b\t␀␀\r\r\r'
 if start demo "$check" demo; then
@@ -189,12 +258,6 @@ if start demo "$check" demo; then
 fi
 
 # --- Ways out of the demonstration flow.
-if start demo-break-graphics "$check" demo; then
-  shows "break: graphics screen" "$(expected demo $'\r')/000.rgb"
-  xdotool key ctrl+Pause
-  # The break in the graphics mode returns to the blank text mode: the window closes at once.
-  ends_with "Ctrl+Pause in the graphics mode" 0
-fi
 
 if start demo-break-text "$check" demo; then
   frames=$(expected demo $'xä\r␃')
@@ -215,11 +278,6 @@ if start demo-scroll-lock "$check" demo; then
   ends_with "Ctrl+ScrollLock" 0
 fi
 
-if start demo-close "$check" demo; then
-  shows "close: graphics screen" "$(expected demo $'\r')/000.rgb"
-  "$close_window" "$window"
-  ends_with "the close button" 0
-fi
 
 if start demo-destroy "$check" demo; then
   shows "destroy: graphics screen" "$(expected demo $'\r')/000.rgb"
