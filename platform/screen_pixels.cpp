@@ -115,12 +115,15 @@ void scale_into(const ScreenImage& image, Placement placement, PixelTarget targe
       continue;
     }
     const Pixel* source = image.pixels.data() + static_cast<std::size_t>(source_y * image.width);
+    if (scale == 1) {
+      for (int x = x0; x < x1; ++x) line[x] = source[x - placement.left] | alpha;
+      continue;
+    }
     int source_x = (x0 - placement.left) / scale;
     int run = scale - (x0 - placement.left) % scale;  // what is left of the first pixel's square
     for (int x = x0; x < x1; ++source_x) {
-      const int end = std::min(x1, x + run);
-      std::fill(line + x, line + end, source[source_x] | alpha);
-      x = end;
+      const Pixel pixel = source[source_x] | alpha;
+      for (const int end = std::min(x1, x + run); x < end; ++x) line[x] = pixel;
       run = scale;
     }
   }
