@@ -155,9 +155,7 @@ void after_end() {}
 class SdlWindowDevice final : public Device {
  public:
   SdlWindowDevice(SDL_Window* window, std::unique_ptr<SignalWatcher> signals, Uint32 signal_event)
-      : window_(window), signals_(std::move(signals)), signal_event_(signal_event) {
-    show_frame();
-  }
+      : window_(window), signals_(std::move(signals)), signal_event_(signal_event) {}
   SdlWindowDevice(const SdlWindowDevice&) = delete;
   SdlWindowDevice& operator=(const SdlWindowDevice&) = delete;
   ~SdlWindowDevice() override { close(); }
@@ -183,6 +181,7 @@ class SdlWindowDevice final : public Device {
   bool blink_on_ = true;
   Uint64 next_blink_ = 0;
   bool redraw_pending_ = false;
+  bool window_shown_ = false;  // with the first frame: no empty window before it
   bool full_screen_ = false;
   bool ended_by_window_ = false;   // closed, or ended by a signal: nothing is left to show
   bool window_destroyed_ = false;  // from outside, without a close request
@@ -200,6 +199,10 @@ void SdlWindowDevice::present(const TextScreen& screen) {
   }
   blinking_ = blinking;
   render_screen(screen, blink_on_, frame_);
+  if (!window_shown_) {
+    SDL_ShowWindow(window_);
+    window_shown_ = true;
+  }
   show_frame();
 }
 
@@ -315,6 +318,7 @@ void SdlWindowDevice::handle(const SDL_Event& event, Keyboard& keyboard) {
 
 void SdlWindowDevice::show_frame() {
   redraw_pending_ = false;
+  if (!window_shown_) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   const Uint32 format = surface->format->format;
@@ -333,16 +337,7 @@ void SdlWindowDevice::show_frame() {
   const PixelTarget pixels{static_cast<Pixel*>(target->pixels), target->w, target->h,
                            target->pitch / 4};
   const Pixel alpha = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000U : 0U;
-  if (frame_.width == 0) {
-    // Nothing presented yet: a black window.
-    for (int y = 0; y < pixels.height; ++y) {
-      Pixel* row = pixels.pixels + static_cast<std::ptrdiff_t>(y) * pixels.pitch;
-      std::fill(row, row + pixels.width, alpha);
-    }
-  } else {
-    scale_into(frame_, place_image(target->w, target->h, frame_.width, frame_.height), pixels,
-               alpha);
-  }
+  scale_into(frame_, place_image(target->w, target->h, frame_.width, frame_.height), pixels, alpha);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (!direct) SDL_BlitSurface(staging_, nullptr, surface, nullptr);
   SDL_UpdateWindowSurface(window_);
@@ -388,9 +383,9 @@ std::unique_ptr<Device> open_sdl_window_device() {
   }
   const Uint32 signal_event = SDL_RegisterEvents(1);
   const int scale = first_scale();
-  SDL_Window* window =
-      SDL_CreateWindow("TAVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       surface_width * scale, surface_height * scale, SDL_WINDOW_RESIZABLE);
+  SDL_Window* window = SDL_CreateWindow("TAVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        surface_width * scale, surface_height * scale,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window == nullptr || signal_event == static_cast<Uint32>(-1)) {
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
