@@ -89,31 +89,50 @@ Placement place_image(int window_width, int window_height, int image_width, int 
                    (window_height - image_height * scale) / 2};
 }
 
-void scale_into(const ScreenImage& image, Placement placement, PixelTarget target, Pixel alpha) {
+RowRange changed_rows(const ScreenImage& before, const ScreenImage& after) {
+  if (before.width != after.width || before.height != after.height) return {0, after.height};
+  const auto row_equal = [&](int y) {
+    const auto start = static_cast<std::ptrdiff_t>(y) * after.width;
+    return std::equal(before.pixels.begin() + start, before.pixels.begin() + start + after.width,
+                      after.pixels.begin() + start);
+  };
+  int first = 0;
+  while (first < after.height && row_equal(first)) ++first;
+  int end = after.height;
+  while (end > first && row_equal(end - 1)) --end;
+  return {first, end};
+}
+
+RowRange target_rows(Placement placement, RowRange rows, int target_height) {
+  return {std::clamp(placement.top + rows.first * placement.scale, 0, target_height),
+          std::clamp(placement.top + rows.end * placement.scale, 0, target_height)};
+}
+
+void scale_rows(const ScreenImage& image, Placement placement, PixelTarget target, RowRange rows,
+                Pixel alpha) {
   const Pixel black = alpha;
   const int scale = placement.scale;
-  // The part of the target that the scaled image covers, clipped to the target.
+  // The columns of the target that the scaled image covers, clipped to the target.
   const int x0 = std::max(0, placement.left);
   const int x1 = std::min(target.width, placement.left + image.width * scale);
-  const int y0 = std::max(0, placement.top);
-  const int y1 = std::min(target.height, placement.top + image.height * scale);
+  const RowRange band = target_rows(placement, rows, target.height);
   auto row_of = [&](int y) {
     return target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
   };
-  for (int y = 0; y < target.height; ++y) {
+  for (int y = band.first; y < band.end; ++y) {
     Pixel* line = row_of(y);
-    if (y < y0 || y >= y1 || x0 >= x1) {
+    if (x0 >= x1) {
       std::fill(line, line + target.width, black);
       continue;
     }
     std::fill(line, line + x0, black);
     std::fill(line + x1, line + target.width, black);
-    const int source_y = (y - placement.top) / scale;
     // Every scale-th row is built from the image; the rows below it repeat it.
-    if (y > y0 && (y - placement.top) % scale != 0) {
+    if (y > band.first && (y - placement.top) % scale != 0) {
       std::copy(row_of(y - 1) + x0, row_of(y - 1) + x1, line + x0);
       continue;
     }
+    const int source_y = (y - placement.top) / scale;
     const Pixel* source = image.pixels.data() + static_cast<std::size_t>(source_y * image.width);
     if (scale == 1) {
       for (int x = x0; x < x1; ++x) line[x] = source[x - placement.left] | alpha;
@@ -127,6 +146,16 @@ void scale_into(const ScreenImage& image, Placement placement, PixelTarget targe
       run = scale;
     }
   }
+}
+
+void scale_into(const ScreenImage& image, Placement placement, PixelTarget target, Pixel alpha) {
+  const RowRange band = target_rows(placement, {0, image.height}, target.height);
+  for (int y = 0; y < target.height; ++y) {
+    if (y >= band.first && y < band.end) continue;
+    Pixel* line = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+    std::fill(line, line + target.width, alpha);
+  }
+  scale_rows(image, placement, target, {0, image.height}, alpha);
 }
 
 }  // namespace tavo

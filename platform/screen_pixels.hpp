@@ -68,4 +68,24 @@ struct PixelTarget {
 // targets that carry an alpha channel.
 void scale_into(const ScreenImage& image, Placement placement, PixelTarget target, Pixel alpha = 0);
 
+// Rows from `first` up to (not including) `end`.
+struct RowRange {
+  int first;
+  int end;
+  bool empty() const { return first >= end; }
+  bool operator==(const RowRange&) const = default;
+};
+
+// The rows in which two images differ, from the first to the last that differs; all rows when
+// the sizes differ. Only they need to reach the window again.
+RowRange changed_rows(const ScreenImage& before, const ScreenImage& after);
+
+// The rows of the target that image rows cover at the placement, clipped to the target.
+RowRange target_rows(Placement placement, RowRange rows, int target_height);
+
+// As scale_into, but only the target rows of the given image rows are written (with the black
+// left and right of the image).
+void scale_rows(const ScreenImage& image, Placement placement, PixelTarget target, RowRange rows,
+                Pixel alpha = 0);
+
 }  // namespace tavo

@@ -168,7 +168,8 @@ class SdlWindowDevice final : public Device {
  private:
   void handle(const SDL_Event& event, Keyboard& keyboard);
   void end_by_window(Keyboard& keyboard);
-  void show_frame();
+  void show(const TextScreen& screen);
+  void show_frame(RowRange rows);
   void close();
 
   SDL_Window* window_;
@@ -176,12 +177,17 @@ class SdlWindowDevice final : public Device {
   Uint32 signal_event_;
   SDL_Surface* staging_ = nullptr;  // only for a window surface that is not 32-bit RGB
   ScreenImage frame_;               // what the window shows, unscaled
+  ScreenImage next_frame_;          // the frame being made, compared with the one shown
+  // The window surface that holds the frame shown, and its size.
+  SDL_Surface* drawn_surface_ = nullptr;
+  int drawn_width_ = 0;
+  int drawn_height_ = 0;
   const TextScreen* shown_ = nullptr;
   bool blinking_ = false;
   bool blink_on_ = true;
   Uint64 next_blink_ = 0;
-  bool redraw_pending_ = false;
-  bool window_shown_ = false;  // with the first frame: no empty window before it
+  bool redraw_pending_ = false;  // the whole window needs drawing again
+  bool window_shown_ = false;    // with the first frame: no empty window before it
   bool full_screen_ = false;
   bool ended_by_window_ = false;   // closed, or ended by a signal: nothing is left to show
   bool window_destroyed_ = false;  // from outside, without a close request
@@ -198,18 +204,27 @@ void SdlWindowDevice::present(const TextScreen& screen) {
     next_blink_ = SDL_GetTicks64() + blink_phase_ms;
   }
   blinking_ = blinking;
-  render_screen(screen, blink_on_, frame_);
   if (!window_shown_) {
     SDL_ShowWindow(window_);
     window_shown_ = true;
   }
-  show_frame();
+  show(screen);
+}
+
+// Renders the model and puts into the window the rows that differ from what it shows.
+void SdlWindowDevice::show(const TextScreen& screen) {
+  render_screen(screen, blink_on_, next_frame_);
+  // A change of the display mode changes the size of the frame and where it goes.
+  if (next_frame_.height != frame_.height) redraw_pending_ = true;
+  const RowRange rows = changed_rows(frame_, next_frame_);
+  std::swap(frame_, next_frame_);
+  show_frame(rows);
 }
 
 void SdlWindowDevice::pump(Keyboard& keyboard) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event, keyboard);
-  if (redraw_pending_) show_frame();
+  if (redraw_pending_) show_frame({0, 0});
 }
 
 void SdlWindowDevice::wait(Keyboard& keyboard) {
@@ -222,8 +237,7 @@ void SdlWindowDevice::wait(Keyboard& keyboard) {
       if (now >= next_blink_) {
         blink_on_ = !blink_on_;
         next_blink_ = now + blink_phase_ms;
-        if (shown_ != nullptr) render_screen(*shown_, blink_on_, frame_);
-        show_frame();
+        if (shown_ != nullptr) show(*shown_);
         continue;
       }
       got = SDL_WaitEventTimeout(&event, static_cast<int>(next_blink_ - now));
@@ -316,13 +330,18 @@ void SdlWindowDevice::handle(const SDL_Event& event, Keyboard& keyboard) {
   }
 }
 
-void SdlWindowDevice::show_frame() {
-  redraw_pending_ = false;
+void SdlWindowDevice::show_frame(RowRange rows) {
   if (!window_shown_) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   const Uint32 format = surface->format->format;
   const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+  // A new surface (after a resize), an exposed window or a surface of another pixel format is
+  // drawn whole; otherwise only the rows that changed.
+  const bool whole = redraw_pending_ || surface != drawn_surface_ || surface->w != drawn_width_ ||
+                     surface->h != drawn_height_ || !direct;
+  redraw_pending_ = false;
+  if (!whole && rows.empty()) return;
   SDL_Surface* target = surface;
   if (!direct) {
     if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
@@ -337,10 +356,24 @@ void SdlWindowDevice::show_frame() {
   const PixelTarget pixels{static_cast<Pixel*>(target->pixels), target->w, target->h,
                            target->pitch / 4};
   const Pixel alpha = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000U : 0U;
-  scale_into(frame_, place_image(target->w, target->h, frame_.width, frame_.height), pixels, alpha);
+  const Placement placement = place_image(target->w, target->h, frame_.width, frame_.height);
+  if (whole) {
+    scale_into(frame_, placement, pixels, alpha);
+  } else {
+    scale_rows(frame_, placement, pixels, rows, alpha);
+  }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (!direct) SDL_BlitSurface(staging_, nullptr, surface, nullptr);
-  SDL_UpdateWindowSurface(window_);
+  drawn_surface_ = surface;
+  drawn_width_ = surface->w;
+  drawn_height_ = surface->h;
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  const RowRange band = target_rows(placement, rows, surface->h);
+  const SDL_Rect changed{0, band.first, surface->w, band.end - band.first};
+  if (changed.h > 0) SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
 }
 
 void SdlWindowDevice::close() {

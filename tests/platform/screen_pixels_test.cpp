@@ -202,6 +202,37 @@ TEST_F(ScaleInto, ClipsAnImageLargerThanTheTarget) {
   EXPECT_EQ(at(0, 3), guard);
 }
 
+TEST_F(ScaleInto, ScaleRowsWritesOnlyTheTargetRowsOfItsImageRows) {
+  const Placement placement{2, 2, 1};
+  scale_rows(image, placement, PixelTarget{buffer.data(), 10, 7, pitch}, RowRange{1, 2});
+  for (int y = 0; y < 7; ++y) {
+    for (int x = 0; x < pitch; ++x) {
+      const bool written = y >= 3 && y < 5 && x < 10;  // image row 1 at scale 2, from top 1
+      ASSERT_EQ(at(x, y), written ? source_at(placement, x, y) : guard) << x << "," << y;
+    }
+  }
+}
+
+TEST(TargetRows, AreClippedToTheTarget) {
+  EXPECT_EQ(target_rows(Placement{2, 0, 1}, RowRange{1, 2}, 7), (RowRange{3, 5}));
+  EXPECT_EQ(target_rows(Placement{2, 0, -3}, RowRange{0, 2}, 3), (RowRange{0, 1}));
+  EXPECT_EQ(target_rows(Placement{3, 0, 0}, RowRange{2, 4}, 7), (RowRange{6, 7}));
+}
+
+// Only the rows between the first and the last change need to reach the window again.
+TEST(ChangedRows, SpanFromTheFirstToTheLastChange) {
+  ScreenImage before{4, 12, std::vector<Pixel>(48, 0x555555)};
+  ScreenImage after = before;
+  EXPECT_TRUE(changed_rows(before, after).empty());
+  after.pixels[5 * 4 + 3] = 0xFFFFFF;
+  EXPECT_EQ(changed_rows(before, after), (RowRange{5, 6}));
+  after.pixels[10 * 4] = 0;
+  after.pixels[3 * 4 + 1] = 0;
+  EXPECT_EQ(changed_rows(before, after), (RowRange{3, 11}));
+  const ScreenImage other_size{4, 10, std::vector<Pixel>(40, 0x555555)};
+  EXPECT_EQ(changed_rows(before, other_size), (RowRange{0, 10}));
+}
+
 TEST_F(ScaleInto, OrsTheAlphaIntoEveryPixel) {
   scale_into(image, Placement{1, 1, 0}, PixelTarget{buffer.data(), 5, 2, pitch}, 0xFF000000);
   EXPECT_EQ(at(0, 0), 0xFF000000U);
