@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -401,9 +402,22 @@ int first_scale() {
       1, std::min(usable.w / surface_width, (usable.h - decoration_allowance) / surface_height));
 }
 
+// A window needs an X display, a Wayland display, or at least the folder in which a Wayland
+// display's socket would be. Without any of them SDL can only fall back to a driver without a
+// window, and the Wayland library, tried on the way, writes its complaint about the missing
+// folder onto the terminal that is to show TAVO instead.
+bool display_may_be_reachable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Device> open_sdl_window_device() {
+  if (!display_may_be_reachable()) return nullptr;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface with our own integer scaling: no renderer, no GL stack, no vsync.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

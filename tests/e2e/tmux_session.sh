@@ -3,6 +3,10 @@
 #   work      the test's scratch folder
 #   failures  the number of failed checks so far
 
+# The programs are to find no graphical display, only the terminal: the tmux server and its
+# sessions take their environment from here.
+unset DISPLAY WAYLAND_DISPLAY
+
 work=$(mktemp -d)
 socket=$work/tmux.sock
 t() { tmux -S "$socket" -f /dev/null "$@"; }
