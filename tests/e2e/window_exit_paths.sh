@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Every way out of TAVO in a window: each run below goes to one kind of wait on a virtual X
+# server and ends there in one way; then the exit code is checked, and whether the window is gone
+# at once or keeps showing the last text screen (exactly as the headless model has it) until a
+# key is pressed or the window is closed.
+#
+#   window_exit_paths.sh WINDOW_CHECK TAVO CLOSE_WINDOW WORK_FOLDER
+#
+# Exit code 77 (skipped) when Xvfb, xdotool, xwd or convert is missing.
+set -uo pipefail
+
+check=$1
+tavo=$2
+close_window=$3
+work=$4
+
+for tool in Xvfb xdotool setxkbmap xwd convert cmp; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "SKIPPED: $tool is missing (Debian packages xvfb xdotool x11-xkb-utils x11-apps imagemagick)"
+    exit 77
+  fi
+done
+
+# A screen on which the window opens unscaled, 640×480: small frames to compare.
+screen_size=800x600
+source "$(dirname "$0")/xvfb_session.sh"
+
+# The keys that bring the program to each kind of wait ("\r" is RETURN).
+to_gain=""
+to_page2=$'\r\r'
+to_entry=$'\r\r\r'
+to_entry_end=$'\r\r\r144\r146\r.94\r.1\r'
+to_results="$to_entry_end"$'\r'
+to_menu="$to_results"$'\r'
+to_closing="$to_menu"$'1\r'
+
+# NAME | KEYS | END | EXIT CODE | WINDOW AFTER
+#   KEYS are typed, then the program must wait for the next key, showing the frame of that wait;
+#   END: key:KEYS (xdotool key), close (the close button), a signal (TERM, HUP, INT; SEGV as a
+#        crash) sent to the program, or "-" when the keys themselves end the run (a failure
+#        report).
+#   WINDOW AFTER: gone (the program ends at once), or kept:key / kept:close (the last text screen
+#        stays, exactly as the model leaves it, until a key or the close button ends the program
+#        with exit code 0).
+exit_paths=(
+  "normal_end|$to_closing|key:Return|0|gone"
+  "break_gain_diagram|$to_gain|key:ctrl+Pause|0|gone"
+  "break_construction|$to_page2|key:ctrl+Pause|0|gone"
+  "break_entry|$to_entry|key:ctrl+Pause|0|kept:key"
+  "break_entry_typed|${to_entry}14|key:ctrl+Pause|0|kept:close"
+  "break_entry_end|$to_entry_end|key:ctrl+Pause|0|kept:key"
+  "break_results|$to_results|key:ctrl+Pause|0|kept:key"
+  "break_menu|$to_menu|key:ctrl+Pause|0|kept:close"
+  "break_closing|$to_closing|key:ctrl+Pause|0|gone"
+  "report_11|$to_entry"$'0\r146\r.94\r.1\r\r'"|-|0|kept:key"
+  "report_6|$to_entry"$'1E39\r'"|-|0|kept:close"
+  "sigterm_entry|$to_entry|TERM|0|gone"
+  "sighup_gain_diagram|$to_gain|HUP|0|gone"
+  "sigint_menu|$to_menu|INT|0|gone"
+  "close_gain_diagram|$to_gain|close|0|gone"
+  "close_entry|$to_entry|close|0|gone"
+  "crash_entry|$to_entry|SEGV|139|gone"
+  "crash_gain_diagram|$to_gain|SEGV|139|gone"
+  # Last: Ctrl+ScrollLock leaves Scroll Lock on in the X server.
+  "scroll_lock_entry|$to_entry|key:ctrl+Scroll_Lock|0|kept:key"
+)
+
+# Types KEYS into the window: RETURN as its key, every other run of characters as text.
+type_way() {
+  local keys=$1 part
+  while [[ -n $keys ]]; do
+    if [[ ${keys:0:1} == $'\r' ]]; then
+      xdotool key Return
+      keys=${keys:1}
+    else
+      part=${keys%%$'\r'*}
+      type_keys "$part"
+      keys=${keys:${#part}}
+    fi
+  done
+}
+
+window_gone() {
+  ! xdotool search --name '^TAVO$' > /dev/null 2>&1
+}
+
+start_x
+
+# One row of the table.
+run_exit_path() {
+  local name=$1 keys=$2 end=$3 code=$4 after=$5 model_end wait_frame
+  start "$name" "$tavo" || return 1
+  # The frames as the model has them: the break key as a break, RETURN as RETURN.
+  case $end in
+    key:Return) model_end=$'\r' ;;
+    key:*) model_end='␃' ;;
+    *) model_end='' ;;
+  esac
+  frames=$(expected program "$keys$model_end")
+  shows "$name: the first screen" "$frames/000.rgb" || return 1
+  type_way "$keys"
+  if [[ $end != - ]]; then
+    printf -v wait_frame '%03d' "${#keys}"
+    shows "$name: the wait after the keys" "$frames/$wait_frame.rgb" || return 1
+  fi
+  case $end in
+    key:*) xdotool key "${end#key:}" ;;
+    close) "$close_window" "$window" ;;
+    -) ;;
+    *) kill -"$end" "$program_pid" ;;
+  esac
+  if [[ $after == kept:* ]]; then
+    shows "$name: the last screen" "$frames/last.rgb" || return 1
+    still_running "$name: the last screen"
+    if [[ $after == kept:key ]]; then
+      xdotool key space
+    else
+      "$close_window" "$window"
+    fi
+    code=0
+  fi
+  ends_with "$name" "$code"
+  window_gone || fail "$name: a window is left"
+}
+
+for entry in "${exit_paths[@]}"; do
+  IFS='|' read -r name keys end code after <<< "$entry"
+  before_checks=$failures
+  frames=""
+  run_exit_path "$name" "$keys" "$end" "$code" "$after"
+  # A run that went astray is ended here, before the next one starts.
+  if [[ -n $program_pid ]]; then
+    kill -KILL "$program_pid" 2> /dev/null
+    wait "$program_pid" 2> /dev/null
+    program_pid=""
+  fi
+  ((failures == before_checks)) && echo "ok: $name: exit code $code, window $after"
+  [[ -n $frames ]] && rm -rf "$frames"
+done
+
+if [[ $failures -gt 0 ]]; then
+  echo "$failures check(s) failed; screenshots in $work"
+  exit 1
+fi
+echo "all ${#exit_paths[@]} exit paths passed"
