@@ -131,16 +131,8 @@ std::optional<Violation> first_violation(std::string_view bytes) {
 bool check_finds_faults() {
   const char* good[] = {"\x1b[0;93;41mA\xE2\x98\xBA\x1b[?25h", "\x1b]0;x\x07", "\x1bPq#0!9~\x1b\\",
                         "\x1b_Ga=d\x1b\\", "text\r\n"};
-  const char* bad[] = {"a\rb",
-                       "\x07",
-                       "\x1b"
-                       "7",
-                       "\x1b[12",
-                       "\xC2\x85",
-                       "\x1bPq\n\x1b\\",
-                       "\xC3",
-                       "\x7f",
-                       "\x1b[1;\x08m"};
+  const char* bad[] = {"a\rb",           "\x07", "\x1b=", "\x1b[12",     "\xC2\x85",
+                       "\x1bPq\n\x1b\\", "\xC3", "\x7f",  "\x1b[1;\x08m"};
   for (const char* sample : good) {
     if (first_violation(sample)) return false;
   }
