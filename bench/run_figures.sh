@@ -143,7 +143,7 @@ for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sle
 
 # Start-up, five times each, taking turns.
 for i in 1 2 3 4 5; do
-  "$work/xprobe" -n bare -s 0 -i 0 -- "$bare_window" > "$work/bare_start.$i"
+  "$work/xprobe" -n bare -s 0 -i 0 -- "$bare_window" > "$work/bare_start.$i" 2> /dev/null
   "$work/xprobe" -n TAVO -s 0 -i 0 -- "$tavo" > "$work/tavo_start.$i"
 done
 startup() { cat "$work"/$1_start.* | grep -o "$2=[-0-9.]*" | cut -d= -f2 | median; }
@@ -158,13 +158,13 @@ done
 # Idle and key -> screen: the strip of row 29 from column 71, where the first wait's line is
 # typed; TAVO gets "1" and Backspace in turn, the bare window any key.
 strip=560,448,80,16
-"$work/xprobe" -n bare -s 1 -i "$idle_seconds" -X "$xvfb_pid" -k 20 -K a -r $strip -- "$bare_window" > "$work/bare_keys"
+"$work/xprobe" -n bare -s 1 -i "$idle_seconds" -X "$xvfb_pid" -k 20 -K a -r $strip -- "$bare_window" > "$work/bare_keys" 2> /dev/null
 "$work/xprobe" -n TAVO -s 1 -i "$idle_seconds" -X "$xvfb_pid" -k 20 -K 1,BackSpace -r $strip -- "$tavo" > "$work/tavo_keys"
 pair() { row "$1" "$(value "$2" < "$work/tavo_keys")" "$(value "$2" < "$work/bare_keys")" "$(ratio "$(value "$2" < "$work/tavo_keys")" "$(value "$2" < "$work/bare_keys")")" "$3"; }
 pair "idle CPU at a key wait, % over ${idle_seconds} s" cpu_pct_schedstat "0 %"
 pair "wakeups while idle, per s" switches_per_s "none of our own"
 pair "X server CPU while idle, %" xserver_cpu_pct ""
-latency() { grep '^latency_ms' "$work/$1_keys" | grep -o "$2=[0-9.]*" | cut -d= -f2; }
+latency() { grep '^latency_ms' "$work/$1_keys" | value "$2"; }
 row "key -> screen, median ms (20 keys)" "$(latency tavo median)" "$(latency bare median)" "$(ratio "$(latency tavo median)" "$(latency bare median)")" "within 2x"
 row "key -> screen, slowest ms" "$(latency tavo max)" "$(latency bare max)" "-" "under 16.7 ms"
 
@@ -179,7 +179,7 @@ keys=(Return Return Return 1 4 4 Return 1 4 6 Return period 9 4 Return period 1 
 kill "$program_pid" 2>/dev/null || true
 wait "$program_pid" 2>/dev/null || true
 program_pid=
-"$bare_window" &
+"$bare_window" 2> /dev/null &
 program_pid=$!
 window=$(xdotool search --sync --name 'bare SDL2 window' | head -n 1)
 sleep 0.5
