@@ -125,7 +125,7 @@ row "peak memory, kB" "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$ba
 # ---- The window front end under Xvfb -----------------------------------------------------------------
 
 heading "window front end (Xvfb 1024x768x24, no window manager: both windows 640x480)"
-bare_window=$bin/bench/tavo_bare_sdl_window
+bare_window=$bin/bench/bare_sdl_window
 if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null || [[ ! -x "$bare_window" ]] ||
    [[ ! -x "$bin/bench/tavo_next_screen_probe" ]] || ! ldd "$tavo" | grep -q libSDL2; then
   echo "Xvfb, xdotool, SDL2, the X11 headers or TAVO's window front end are missing: no window figures"
@@ -181,7 +181,7 @@ wait "$program_pid" 2>/dev/null || true
 program_pid=
 "$bare_window" 2> /dev/null &
 program_pid=$!
-window=$(xdotool search --sync --name 'bare SDL2 window' | head -n 1)
+window=$(xdotool search --sync --name '^bare$' | head -n 1)
 sleep 0.5
 "$bin/bench/tavo_next_screen_probe" -w "$window" a a a a a a a a a a > "$work/bare_next_screens"
 kill "$program_pid" 2>/dev/null || true

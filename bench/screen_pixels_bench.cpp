@@ -1,0 +1,65 @@
+// The cost of one window frame without the window: the model rendered to RGB, and the RGB
+// scaled into a window surface.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/headless.hpp"
+#include "platform/screen_pixels.hpp"
+
+namespace tavo {
+namespace {
+
+// A text screen full of characters in changing colours, or a graphics screen of stripes.
+TextScreen& filled_screen(DisplayMode mode) {
+  static HeadlessDevice device;
+  static TextScreen screen(device);
+  screen.select_mode(mode);
+  for (int row = 1; row <= screen.bottom_row() - 1; ++row) {
+    screen.set_cursor(row, 1);
+    screen.set_colours(row % 16, mode == DisplayMode::text_80x25 ? row % 8 : 0);
+    screen.put_text(std::string(80, static_cast<char>('A' + row)));
+  }
+  return screen;
+}
+
+void render(benchmark::State& state, DisplayMode mode) {
+  const TextScreen& screen = filled_screen(mode);
+  ScreenImage image;
+  for (auto _ : state) {
+    render_screen(screen, true, image);
+    benchmark::DoNotOptimize(image.pixels.data());
+  }
+}
+
+void BM_RenderText(benchmark::State& state) {
+  render(state, DisplayMode::text_80x25);
+}
+void BM_RenderGraphics(benchmark::State& state) {
+  render(state, DisplayMode::graphics_640x480);
+}
+BENCHMARK(BM_RenderText);
+BENCHMARK(BM_RenderGraphics);
+
+// Scaling a 640×480 image into a window of the given size.
+void BM_ScaleInto(benchmark::State& state) {
+  const auto width = static_cast<int>(state.range(0));
+  const auto height = static_cast<int>(state.range(1));
+  const ScreenImage image = render_screen(filled_screen(DisplayMode::graphics_640x480));
+  std::vector<Pixel> window(static_cast<std::size_t>(width * height));
+  const Placement placement = place_image(width, height, image.width, image.height);
+  for (auto _ : state) {
+    scale_into(image, placement, PixelTarget{window.data(), width, height, width});
+    benchmark::DoNotOptimize(window.data());
+  }
+}
+BENCHMARK(BM_ScaleInto)
+    ->Args({640, 480})
+    ->Args({1280, 960})
+    ->Args({1920, 1080})
+    ->Args({2560, 1440});
+
+}  // namespace
+}  // namespace tavo
+
+BENCHMARK_MAIN();

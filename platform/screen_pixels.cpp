@@ -1,0 +1,161 @@
+#include "platform/screen_pixels.hpp"
+
+#include <algorithm>
+
+#include "console/font.hpp"
+
+namespace tavo {
+
+namespace {
+
+void render_text_mode(const TextScreen& screen, bool blink_on, ScreenImage& image) {
+  for (int row = 1; row <= text_rows; ++row) {
+    for (int column = 1; column <= screen_columns; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      const Pixel foreground = pixel_of(text_colour_rgb(cell.foreground));
+      const Pixel background = pixel_of(text_colour_rgb(cell.background));
+      const bool glyph_shown = !cell.blink || blink_on;
+      const GlyphRows& rows = glyph(cell.character);
+      Pixel* cell_origin =
+          image.pixels.data() + static_cast<std::size_t>((row - 1) * cell_height * surface_width +
+                                                         (column - 1) * cell_width);
+      for (int y = 0; y < cell_height; ++y) {
+        const unsigned bits = glyph_shown ? rows[static_cast<std::size_t>(y)] : 0U;
+        Pixel* line = cell_origin + static_cast<std::size_t>(y * surface_width);
+        for (int x = 0; x < cell_width; ++x) {
+          line[x] = (bits & (0x80U >> x)) != 0 ? foreground : background;
+        }
+      }
+    }
+  }
+  if (!screen.text_cursor_visible()) return;
+  const CursorPosition cursor = screen.cursor_position();
+  const Pixel colour = pixel_of(text_colour_rgb(screen.cell(cursor.row, cursor.column).foreground));
+  for (int y = cell_height - 2; y < cell_height; ++y) {
+    Pixel* line = image.pixels.data() +
+                  static_cast<std::size_t>(((cursor.row - 1) * cell_height + y) * surface_width +
+                                           (cursor.column - 1) * cell_width);
+    std::fill(line, line + cell_width, colour);
+  }
+}
+
+void render_graphics_mode(const GraphicsSurface& surface, ScreenImage& image) {
+  std::array<Pixel, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    colours[i] = pixel_of(ega_rgb(surface.palette[i]));
+  for (std::size_t i = 0; i < surface.pixels.size(); ++i) {
+    image.pixels[i] = colours[surface.pixels[i] & 15U];
+  }
+}
+
+}  // namespace
+
+void render_screen(const TextScreen& screen, bool blink_on, ScreenImage& image) {
+  const bool text = screen.mode() == DisplayMode::text_80x25;
+  image.width = surface_width;
+  image.height = text ? text_image_height : surface_height;
+  image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
+  if (text) {
+    render_text_mode(screen, blink_on, image);
+  } else {
+    render_graphics_mode(screen.surface(), image);
+  }
+}
+
+ScreenImage render_screen(const TextScreen& screen, bool blink_on) {
+  ScreenImage image;
+  render_screen(screen, blink_on, image);
+  return image;
+}
+
+bool has_blinking_cells(const TextScreen& screen) {
+  if (screen.mode() != DisplayMode::text_80x25) return false;
+  for (int row = 1; row <= text_rows; ++row) {
+    for (int column = 1; column <= screen_columns; ++column) {
+      if (screen.cell(row, column).blink) return true;
+    }
+  }
+  return false;
+}
+
+bool shows_anything(const ScreenImage& image) {
+  return std::any_of(image.pixels.begin(), image.pixels.end(),
+                     [](Pixel pixel) { return pixel != 0; });
+}
+
+Placement place_image(int window_width, int window_height, int image_width, int image_height) {
+  const int scale = std::max(1, std::min(window_width / image_width, window_height / image_height));
+  return Placement{scale, (window_width - image_width * scale) / 2,
+                   (window_height - image_height * scale) / 2};
+}
+
+RowRange changed_rows(const ScreenImage& before, const ScreenImage& after) {
+  if (before.width != after.width || before.height != after.height) return {0, after.height};
+  const auto row_equal = [&](int y) {
+    const auto start = static_cast<std::ptrdiff_t>(y) * after.width;
+    return std::equal(before.pixels.begin() + start, before.pixels.begin() + start + after.width,
+                      after.pixels.begin() + start);
+  };
+  int first = 0;
+  while (first < after.height && row_equal(first)) ++first;
+  int end = after.height;
+  while (end > first && row_equal(end - 1)) --end;
+  return {first, end};
+}
+
+RowRange target_rows(Placement placement, RowRange rows, int target_height) {
+  return {std::clamp(placement.top + rows.first * placement.scale, 0, target_height),
+          std::clamp(placement.top + rows.end * placement.scale, 0, target_height)};
+}
+
+void scale_rows(const ScreenImage& image, Placement placement, PixelTarget target, RowRange rows,
+                Pixel alpha) {
+  const Pixel black = alpha;
+  const int scale = placement.scale;
+  // The columns of the target that the scaled image covers, clipped to the target.
+  const int x0 = std::max(0, placement.left);
+  const int x1 = std::min(target.width, placement.left + image.width * scale);
+  const RowRange band = target_rows(placement, rows, target.height);
+  auto row_of = [&](int y) {
+    return target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+  };
+  for (int y = band.first; y < band.end; ++y) {
+    Pixel* line = row_of(y);
+    if (x0 >= x1) {
+      std::fill(line, line + target.width, black);
+      continue;
+    }
+    std::fill(line, line + x0, black);
+    std::fill(line + x1, line + target.width, black);
+    // Every scale-th row is built from the image; the rows below it repeat it.
+    if (y > band.first && (y - placement.top) % scale != 0) {
+      std::copy(row_of(y - 1) + x0, row_of(y - 1) + x1, line + x0);
+      continue;
+    }
+    const int source_y = (y - placement.top) / scale;
+    const Pixel* source = image.pixels.data() + static_cast<std::size_t>(source_y * image.width);
+    if (scale == 1) {
+      for (int x = x0; x < x1; ++x) line[x] = source[x - placement.left] | alpha;
+      continue;
+    }
+    int source_x = (x0 - placement.left) / scale;
+    int run = scale - (x0 - placement.left) % scale;  // what is left of the first pixel's square
+    for (int x = x0; x < x1; ++source_x) {
+      const Pixel pixel = source[source_x] | alpha;
+      for (const int end = std::min(x1, x + run); x < end; ++x) line[x] = pixel;
+      run = scale;
+    }
+  }
+}
+
+void scale_into(const ScreenImage& image, Placement placement, PixelTarget target, Pixel alpha) {
+  const RowRange band = target_rows(placement, {0, image.height}, target.height);
+  for (int y = 0; y < target.height; ++y) {
+    if (y >= band.first && y < band.end) continue;
+    Pixel* line = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+    std::fill(line, line + target.width, alpha);
+  }
+  scale_rows(image, placement, target, {0, image.height}, alpha);
+}
+
+}  // namespace tavo

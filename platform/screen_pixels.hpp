@@ -1,0 +1,91 @@
+// What a window shows of the console: the model turned into 32-bit RGB pixels, and the integer
+// scaling of those pixels into a window. Pure functions, no SDL: the window front end and the
+// tests use the same rendering.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "console/text_screen.hpp"
+
+namespace tavo {
+
+// One pixel as 0x00RRGGBB.
+using Pixel = std::uint32_t;
+
+constexpr Pixel pixel_of(Rgb rgb) {
+  return static_cast<Pixel>(rgb.red) << 16 | static_cast<Pixel>(rgb.green) << 8 | rgb.blue;
+}
+
+// The text mode is drawn with the 8×16 glyphs: 80×25 cells give 640×400 pixels.
+inline constexpr int text_image_height = text_rows * cell_height;
+
+struct ScreenImage {
+  int width = 0;
+  int height = 0;
+  std::vector<Pixel> pixels;  // row by row from the top left
+
+  Pixel at(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
+};
+
+// Renders the model: in the graphics mode the 640×480 pixels through the palette; in the text
+// mode the 80×25 cells as 640×400 pixels, glyphs in the foreground colour on the background
+// colour, and the text cursor (while it is shown) as the bottom two pixel rows of its cell in
+// that cell's foreground colour. A blinking cell shows its glyph only while `blink_on`.
+void render_screen(const TextScreen& screen, bool blink_on, ScreenImage& image);
+ScreenImage render_screen(const TextScreen& screen, bool blink_on = true);
+
+// Whether the text mode shows any blinking cell, so that the blink needs a timer.
+bool has_blinking_cells(const TextScreen& screen);
+
+// Whether any pixel of the image is not black.
+bool shows_anything(const ScreenImage& image);
+
+// Where an image of the console goes in a window: the largest whole-number scale at which it
+// fits (at least 1), centred. `left` and `top` are negative when even scale 1 does not fit.
+struct Placement {
+  int scale;
+  int left;
+  int top;
+  bool operator==(const Placement&) const = default;
+};
+
+Placement place_image(int window_width, int window_height, int image_width, int image_height);
+
+// A block of 32-bit pixels owned by someone else (a window surface, a test buffer).
+struct PixelTarget {
+  Pixel* pixels;
+  int width;
+  int height;
+  int pitch;  // pixels from the start of one row to the next
+};
+
+// Draws the image into the target at the placement, every source pixel a scale×scale square
+// (nearest neighbour), and everything around it black. `alpha` is or-ed into every pixel, for
+// targets that carry an alpha channel.
+void scale_into(const ScreenImage& image, Placement placement, PixelTarget target, Pixel alpha = 0);
+
+// Rows from `first` up to (not including) `end`.
+struct RowRange {
+  int first;
+  int end;
+  bool empty() const { return first >= end; }
+  bool operator==(const RowRange&) const = default;
+};
+
+// The rows in which two images differ, from the first to the last that differs; all rows when
+// the sizes differ. Only they need to reach the window again.
+RowRange changed_rows(const ScreenImage& before, const ScreenImage& after);
+
+// The rows of the target that image rows cover at the placement, clipped to the target.
+RowRange target_rows(Placement placement, RowRange rows, int target_height);
+
+// As scale_into, but only the target rows of the given image rows are written (with the black
+// left and right of the image).
+void scale_rows(const ScreenImage& image, Placement placement, PixelTarget target, RowRange rows,
+                Pixel alpha = 0);
+
+}  // namespace tavo

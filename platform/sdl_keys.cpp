@@ -1,0 +1,186 @@
+#include "platform/sdl_keys.hpp"
+
+#include <SDL_keyboard.h>
+
+#include "console/cp437.hpp"
+
+namespace tavo {
+
+namespace {
+
+// Lock states and AltGr's mode switch do not count as modifiers held with a key.
+constexpr unsigned lock_states = KMOD_NUM | KMOD_CAPS | KMOD_SCROLL | KMOD_MODE;
+
+// Keys that only change how other keys read: they add nothing themselves.
+bool is_modifier_or_lock(std::int32_t scancode) {
+  return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) ||
+         scancode == SDL_SCANCODE_MODE || scancode == SDL_SCANCODE_CAPSLOCK ||
+         scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_SCROLLLOCK;
+}
+
+// The keys that give a key press without a character code.
+bool is_key_without_code(std::int32_t sym, bool num_lock) {
+  switch (sym) {
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_RIGHT:
+    case SDLK_HOME:
+    case SDLK_END:
+    case SDLK_PAGEUP:
+    case SDLK_PAGEDOWN:
+    case SDLK_INSERT:
+    case SDLK_DELETE:
+    case SDLK_PAUSE:
+      return true;
+    // The cursor block of the keypad, while NumLock is off (with NumLock the digits come as
+    // text).
+    case SDLK_KP_8:
+    case SDLK_KP_2:
+    case SDLK_KP_6:
+    case SDLK_KP_7:
+    case SDLK_KP_1:
+    case SDLK_KP_9:
+    case SDLK_KP_3:
+    case SDLK_KP_0:
+    case SDLK_KP_PERIOD:
+      return !num_lock;
+    default:
+      return (sym >= SDLK_F1 && sym <= SDLK_F12) || (sym >= SDLK_F13 && sym <= SDLK_F24);
+  }
+}
+
+// A key that types a character (its text arrives separately).
+bool is_character_key(std::int32_t sym) {
+  return sym >= 32 && sym != SDLK_DELETE && (sym & SDLK_SCANCODE_MASK) == 0;
+}
+
+// The letter a key carries for Ctrl+letter: from the layout, else from its position.
+int letter_of(std::int32_t sym, std::int32_t scancode) {
+  if (sym >= 'a' && sym <= 'z') return sym - 'a';
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return scancode - SDL_SCANCODE_A;
+  return -1;
+}
+
+KeyOutcome map_key_down(const SdlKeyEvent& event) {
+  const std::int32_t sym = event.sym;
+  const std::int32_t scancode = event.scancode;
+  const unsigned mod = event.mod;
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
+  const bool left_alt = (mod & KMOD_LALT) != 0;
+  // AltGr reads as right Alt (on some systems as Ctrl with right Alt, or as the mode switch).
+  const bool alt_gr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
+  const auto key = [](Key k) { return KeyOutcome{{k}, false, false}; };
+
+  if (sym == SDLK_PAUSE || sym == SDLK_SCROLLLOCK || scancode == SDL_SCANCODE_PAUSE ||
+      scancode == SDL_SCANCODE_SCROLLLOCK) {
+    const bool ctrl_only = ctrl && (mod & ~(lock_states | KMOD_CTRL)) == 0;
+    if (ctrl_only) return KeyOutcome{{}, true, false};
+    // With Shift or Alt as well it is an ordinary key; ScrollLock alone is a lock key.
+    if (ctrl || sym == SDLK_PAUSE || scancode == SDL_SCANCODE_PAUSE)
+      return key(Key::without_code());
+    return {};
+  }
+  if (is_modifier_or_lock(scancode)) return {};
+  if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
+    if ((mod & KMOD_ALT) != 0) return KeyOutcome{{}, false, true};
+    return key(Key::character(key_return));
+  }
+  const bool num_lock = (mod & KMOD_NUM) != 0;
+  // Keypad 4 is the keypad's Left arrow while NumLock is off; with NumLock its digit is text.
+  const bool left_arrow = sym == SDLK_LEFT || (sym == SDLK_KP_4 && !num_lock);
+  const bool known = sym == SDLK_BACKSPACE || sym == SDLK_ESCAPE || sym == SDLK_TAB || left_arrow ||
+                     is_key_without_code(sym, num_lock) || is_character_key(sym);
+  if (!known) return {};
+  // Alt combinations give no character code.
+  if (left_alt) return key(Key::without_code());
+  if (left_arrow) return key(Key::left());
+  switch (sym) {
+    case SDLK_BACKSPACE:
+      return key(Key::character(key_backspace));
+    case SDLK_ESCAPE:
+      return key(Key::character(key_escape));
+    case SDLK_TAB:
+      return key((mod & (KMOD_SHIFT | KMOD_CTRL)) != 0 ? Key::without_code() : Key::character(9));
+    default:
+      break;
+  }
+  if (is_key_without_code(sym, num_lock)) return key(Key::without_code());
+  // What is left are character keys: their characters come as text, except with Ctrl.
+  if (!ctrl || alt_gr) return {};
+  if (const int letter = letter_of(sym, scancode); letter >= 0) {
+    return key(Key::character(static_cast<std::uint8_t>(1 + letter)));
+  }
+  switch (sym) {
+    case '[':
+      return key(Key::character(27));
+    case '\\':
+      return key(Key::character(28));
+    case ']':
+      return key(Key::character(29));
+    default:
+      return {};
+  }
+}
+
+// Decodes UTF-8; a malformed sequence is skipped.
+std::vector<char32_t> code_points_of(std::string_view text) {
+  std::vector<char32_t> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = 0;
+    char32_t value = 0;
+    if (lead < 0x80) {
+      length = 1;
+      value = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      value = lead & 0x1FU;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3;
+      value = lead & 0x0FU;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4;
+      value = lead & 0x07U;
+    } else {
+      ++i;
+      continue;
+    }
+    bool well_formed = i + static_cast<std::size_t>(length) <= text.size();
+    for (int k = 1; well_formed && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      well_formed = (next & 0xC0) == 0x80;
+      value = value << 6 | (next & 0x3FU);
+    }
+    if (!well_formed) {
+      ++i;
+      continue;
+    }
+    out.push_back(value);
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+KeyOutcome map_text(const SdlKeyEvent& event) {
+  const unsigned mod = event.mod;
+  // Ctrl and Alt combinations are keys of their own (some systems also send text for them);
+  // AltGr types characters.
+  const bool alt_gr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
+  if ((mod & KMOD_LALT) != 0 || ((mod & KMOD_CTRL) != 0 && !alt_gr)) return {};
+  KeyOutcome outcome;
+  for (const char32_t code_point : code_points_of(event.text)) {
+    if (const auto byte = unicode_to_cp437(code_point)) {
+      outcome.keys.push_back(Key::character(*byte));
+    }
+  }
+  return outcome;
+}
+
+}  // namespace
+
+KeyOutcome map_sdl_key(const SdlKeyEvent& event) {
+  return event.kind == SdlKeyEvent::Kind::key_down ? map_key_down(event) : map_text(event);
+}
+
+}  // namespace tavo

@@ -1,0 +1,342 @@
+#!/usr/bin/env bash
+# The window front end end to end: the real window on a virtual X server (Xvfb, depth 24),
+# keys typed through XTest on a German layout, every checked screen compared pixel for pixel
+# with the rendering of the headless model at the window's size.
+#
+#   window_e2e.sh WINDOW_CHECK TAVO CLOSE_WINDOW WORK_FOLDER
+#
+# Exit code 77 (skipped) when Xvfb, xdotool, setxkbmap, xwd or convert is missing.
+set -uo pipefail
+
+check=$1
+tavo=$2
+close_window=$3
+work=$4
+
+for tool in Xvfb xdotool setxkbmap xwd convert cmp; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "SKIPPED: $tool is missing (Debian packages xvfb xdotool x11-xkb-utils x11-apps imagemagick)"
+    exit 77
+  fi
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+failures=0
+xvfb_pid=""
+program_pid=""
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+cleanup() {
+  [[ -n "$program_pid" ]] && kill "$program_pid" 2> /dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2> /dev/null
+  wait 2> /dev/null
+}
+trap cleanup EXIT
+
+start_x() {
+  local display_file="$work/display"
+  : > "$display_file"
+  # -noreset: without it the server starts afresh whenever its last client leaves, and the
+  # keyboard layout set below would be gone.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -br -nolisten tcp -noreset 3> "$display_file" \
+    2> "$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [[ -s "$display_file" ]] && break
+    sleep 0.05
+  done
+  if [[ ! -s "$display_file" ]]; then
+    echo "SKIPPED: Xvfb did not start"
+    exit 77
+  fi
+  export DISPLAY=":$(head -n 1 "$display_file")"
+  # On the German layout the umlaut keys exist, so that typing them is exact (on another
+  # layout xdotool maps a spare key for each and puts it back at once, a race that loses keys).
+  setxkbmap de
+  setxkbmap -query | grep -q '^layout: *de$' || fail "the German keyboard layout was not set"
+}
+
+# Starts a program and waits for its window; sets program_pid, window, width, height.
+start() {
+  local name=$1
+  shift
+  "$@" > "$work/$name.out" 2> "$work/$name.err" &
+  program_pid=$!
+  window=$(timeout 10 xdotool search --sync --name '^TAVO$' | head -n 1)
+  if [[ -z "$window" ]]; then
+    fail "$name: no window"
+    return 1
+  fi
+  xdotool windowfocus --sync "$window"
+  geometry
+}
+
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  width=$WIDTH
+  height=$HEIGHT
+}
+
+# The expected frames of a flow and its keys at the window's present size, in a folder of
+# their own; prints the folder.
+expected() {
+  local flow=$1 keys=$2
+  local folder="$work/expected-$flow-${width}x$height-$(printf '%s' "$keys" | md5sum | cut -c1-8)"
+  if [[ ! -d "$folder" ]]; then
+    mkdir -p "$folder"
+    "$check" expect "$flow" "$width" "$height" "$folder" "$keys"
+  fi
+  echo "$folder"
+}
+
+screenshot() {
+  xwd -silent -id "$window" 2> /dev/null | convert xwd:- -depth 8 rgb:- 2> /dev/null
+}
+
+# Waits until the window shows one of the given frames exactly (about 10 s at most).
+shows() {
+  local what=$1
+  shift
+  local shot="$work/shot.rgb"
+  for _ in $(seq 200); do
+    screenshot > "$shot"
+    for frame in "$@"; do
+      if cmp -s "$shot" "$frame"; then
+        return 0
+      fi
+    done
+    sleep 0.05
+  done
+  local name
+  name=$(echo "$what" | tr -c 'A-Za-z0-9\n' '_')
+  convert -size "${width}x$height" -depth 8 "rgb:$shot" "$work/$name-window.png"
+  convert -size "${width}x$height" -depth 8 "rgb:$1" "$work/$name-expected.png"
+  fail "$what: the window differs from $1 in $(cmp -l "$shot" "$1" 2> /dev/null | wc -l) bytes" \
+    "(see $work/$name-*.png)"
+  return 1
+}
+
+# Waits for the program to end (about 10 s at most) and checks its exit code.
+ends_with() {
+  local what=$1 expected_code=$2
+  for _ in $(seq 200); do
+    kill -0 "$program_pid" 2> /dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$program_pid" 2> /dev/null; then
+    fail "$what: still running"
+    kill "$program_pid"
+  fi
+  wait "$program_pid"
+  local code=$?
+  program_pid=""
+  [[ $code -eq $expected_code ]] || fail "$what: exit code $code, expected $expected_code"
+}
+
+still_running() {
+  sleep 0.5
+  kill -0 "$program_pid" 2> /dev/null || fail "$1: the program has ended"
+}
+
+type_keys() { xdotool type --delay 20 "$1"; }
+
+start_x
+
+# --- The program: the typical run typed as a user would.
+run_keys=$'\r\r\r144\r146\r.94\r.1\r\r\r1\r\r'
+if start program "$tavo"; then
+  frames=$(expected program "$run_keys")
+  shows "gain diagram" "$frames/000.rgb"
+  # RETURN twice at once answers two waits.
+  xdotool key Return Return
+  shows "second page of the construction notes" "$frames/002.rgb"
+  xdotool key Return
+  shows "first entry screen" "$frames/003.rgb"
+  for value in 144 146 .94 .1; do
+    type_keys "$value"
+    xdotool key Return
+  done
+  shows "final wait of the entry" "$frames/018.rgb"
+  xdotool key Return
+  shows "results screen" "$frames/019.rgb"
+  xdotool key Return
+  type_keys 1
+  xdotool key Return
+  shows "closing banner" "$frames/022.rgb"
+  xdotool key Return
+  # The end goes back to the blank text mode: the window closes at once.
+  ends_with "the typical run" 0
+fi
+
+# An umlaut typed on an entry screen is the byte 0x84; a break there leaves the screen in the
+# window until it is closed.
+if start program-umlaut "$tavo"; then
+  frames=$(expected program $'\r\r\rä␃')
+  xdotool key Return Return Return
+  type_keys 'ä'
+  shows "umlaut echoed on the first entry screen" "$frames/004.rgb"
+  xdotool key ctrl+Pause
+  shows "entry screen left by the break" "$frames/last.rgb"
+  still_running "break on the entry screen"
+  "$close_window" "$window"
+  ends_with "the close button after a break" 0
+fi
+
+# A failure report stays in the window until a key is pressed.
+if start program-failure "$tavo"; then
+  failure_keys=$'\r\r\r0\r146\r.94\r.1\r\r'
+  frames=$(expected program "$failure_keys")
+  xdotool key Return Return Return
+  for value in 0 146 .94 .1; do
+    type_keys "$value"
+    xdotool key Return
+  done
+  xdotool key Return
+  shows "failure report" "$frames/last.rgb"
+  still_running "failure report"
+  xdotool key Return
+  ends_with "a key after the failure report" 0
+fi
+
+if start program-break "$tavo"; then
+  shows "gain diagram before Ctrl+Pause" "$(expected program $'\r')/000.rgb"
+  xdotool key ctrl+Pause
+  # A break in the graphics mode goes back to the blank text mode: the window closes at once.
+  ends_with "Ctrl+Pause at the gain diagram" 0
+fi
+
+if start program-close "$tavo"; then
+  shows "gain diagram before the close button" "$(expected program $'\r')/000.rgb"
+  "$close_window" "$window"
+  ends_with "the close button at the gain diagram" 0
+fi
+
+# --- The demonstration flow of the driver: graphics, text with input, blinking, the last screen.
+demo_keys=$'xä\räöüß\x03\x08\x1b\t␀␀\r\r\r'
+if start demo "$check" demo; then
+  frames=$(expected demo "$demo_keys")
+  shows "demo graphics screen" "$frames/000.rgb"
+  type_keys 'xä'
+  xdotool key Return
+  shows "demo text screen with the cursor" "$frames/003.rgb"
+
+  # Resized, the screen is shown at the largest whole scale that fits, centred.
+  xdotool windowsize --sync "$window" 1000 800
+  geometry
+  [[ $width -eq 1000 && $height -eq 800 ]] || fail "resize: the window is ${width}x$height"
+  frames=$(expected demo "$demo_keys")
+  shows "demo text screen in 1000x800" "$frames/003.rgb"
+  # The window asks for one unscaled screen at least (a window manager keeps to it).
+  if command -v xprop > /dev/null; then
+    xprop -id "$window" WM_NORMAL_HINTS | grep -q 'minimum size: 640 by 480' ||
+      fail "the window does not ask for a minimum size of 640x480"
+  fi
+  # Umlauts arrive as their code page 437 bytes.
+  type_keys 'äöüß'
+  shows "demo echo of the umlauts" "$frames/007.rgb"
+  xdotool key ctrl+c BackSpace Escape Tab F1 Delete
+  # RETURN twice at once answers two waits: the second line is empty.
+  xdotool key Return Return
+  shows "demo blinking characters shown" "$frames/015.rgb"
+  shows "demo blinking characters hidden" "$frames/015-off.rgb"
+  xdotool key Return
+  # The last screen is text with something on it: it stays until a key is pressed.
+  shows "demo last screen" "$frames/last.rgb"
+  still_running "demo last screen"
+  xdotool key shift
+  still_running "demo last screen after Shift"
+  xdotool key space
+  ends_with "demo" 0
+  expected_lines=$'line 78 84\nline 84 94 81 e1 03 08 1b 09 00 00\nline\nline'
+  [[ "$(cat "$work/demo.out")" == "$expected_lines" ]] ||
+    fail "demo: the lines read were $(cat "$work/demo.out" | tr '\n' '|')"
+fi
+
+# --- Ways out of the demonstration flow.
+
+if start demo-break-text "$check" demo; then
+  frames=$(expected demo $'xä\r␃')
+  type_keys 'xä'
+  xdotool key Return
+  shows "break: text screen" "$frames/003.rgb"
+  xdotool key ctrl+Pause
+  # What the entry left on the text screen stays until the window is closed.
+  shows "break: last screen" "$frames/last.rgb"
+  still_running "Ctrl+Pause in the text mode"
+  "$close_window" "$window"
+  ends_with "the close button at the last screen" 0
+fi
+
+if start demo-scroll-lock "$check" demo; then
+  shows "Ctrl+ScrollLock: graphics screen" "$(expected demo $'\r')/000.rgb"
+  xdotool key ctrl+Scroll_Lock
+  ends_with "Ctrl+ScrollLock" 0
+fi
+
+
+if start demo-destroy "$check" demo; then
+  shows "destroy: graphics screen" "$(expected demo $'\r')/000.rgb"
+  xdotool windowclose "$window"
+  ends_with "the window destroyed from outside" 0
+fi
+
+if start demo-terminate "$check" demo; then
+  type_keys 'xä'
+  xdotool key Return
+  shows "SIGTERM: text screen" "$(expected demo $'xä\r')/003.rgb"
+  kill -TERM "$program_pid"
+  ends_with "SIGTERM" 0
+fi
+
+# --- With a window manager: full screen and the minimum size.
+if command -v openbox > /dev/null && command -v xprop > /dev/null; then
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2> /dev/null
+  start_x
+  openbox --sm-disable > "$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+  if start demo-window-manager "$check" demo; then
+    xdotool windowsize --sync "$window" 300 200
+    sleep 0.3
+    geometry
+    [[ $width -eq 640 && $height -eq 480 ]] ||
+      fail "minimum size: the window became ${width}x$height"
+    xdotool windowsize --sync "$window" 1000 800
+    sleep 0.3
+    geometry
+    shows "window manager: graphics screen in 1000x800" "$(expected demo $'\r')/000.rgb"
+    # Alt+Enter: full screen and back; neither RETURN answers the wait.
+    xdotool key alt+Return
+    sleep 0.5
+    geometry
+    [[ $width -eq 1280 && $height -eq 1024 ]] ||
+      fail "full screen: the window is ${width}x$height"
+    shows "window manager: graphics screen in full screen" "$(expected demo $'\r')/000.rgb"
+    xdotool key alt+Return
+    sleep 0.5
+    geometry
+    [[ $width -eq 1000 && $height -eq 800 ]] ||
+      fail "back from full screen: the window is ${width}x$height"
+    shows "window manager: graphics screen after full screen" "$(expected demo $'\r')/000.rgb"
+    "$close_window" "$window"
+    ends_with "the close button with a window manager" 0
+  fi
+  kill "$wm_pid" 2> /dev/null
+else
+  echo "NOTE: no window manager (openbox) or xprop here: full screen and minimum size not checked"
+fi
+
+if [[ $failures -gt 0 ]]; then
+  echo "$failures check(s) failed; screenshots in $work"
+  exit 1
+fi
+echo "all window checks passed"
