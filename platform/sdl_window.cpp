@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -404,6 +405,16 @@ int first_scale() {
 }  // namespace
 
 std::unique_ptr<Device> open_sdl_window_device() {
+#if !defined(_WIN32) && !defined(__APPLE__)
+  // Here only X11 and Wayland are real displays, and neither is reachable without its variable:
+  // SDL would start its invisible offscreen driver instead, which costs about 10 ms and 5 MB of
+  // memory before the terminal takes over.
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return nullptr;
+#endif
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface with our own integer scaling: no renderer, no GL stack, no vsync.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
