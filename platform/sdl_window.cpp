@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -407,6 +408,12 @@ std::unique_ptr<Device> open_sdl_window_device() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface with our own integer scaling: no renderer, no GL stack, no vsync.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Only the drivers of real displays are tried (the offscreen and KMSDRM drivers never are).
+  // Wayland only when a compositor announces itself: its library otherwise complains on the
+  // terminal that the terminal front end is about to use.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") != nullptr
+                                        ? "x11,wayland,windows,cocoa"
+                                        : "x11,windows,cocoa");
   auto signals = std::make_unique<SignalWatcher>();
   x11::before_start();
   if (SDL_Init(SDL_INIT_VIDEO) != 0 || !is_real_display(SDL_GetCurrentVideoDriver())) {
