@@ -91,8 +91,8 @@ class SignalWatcher {
 #if defined(TAVO_WINDOW_X11) && defined(SDL_VIDEO_DRIVER_X11)
 // On X11 a request on a window that is already gone fails, and Xlib's default handler then ends
 // the process with exit code 1. That happens when the window is destroyed from outside (xkill,
-// a window manager's forced close), and even after a normal close, when a wake-up that SDL sent
-// on its second connection reaches the server after the window was destroyed. These errors are
+// a window manager's forced close), and now and then after a normal close too, when the error
+// of a request on the window reaches SDL only as it closes its connections. These errors are
 // ignored. The handler is set before SDL starts, so that SDL, which puts back the handler it
 // found when it shuts down its connections, keeps it in force to the end.
 namespace x11 {
