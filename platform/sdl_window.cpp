@@ -406,9 +406,8 @@ int first_scale() {
 
 std::unique_ptr<Device> open_sdl_window_device() {
 #if !defined(_WIN32) && !defined(__APPLE__)
-  // Here only X11 and Wayland are real displays, and neither is reachable without its variable:
-  // SDL would start its invisible offscreen driver instead, which costs about 10 ms and 5 MB of
-  // memory before the terminal takes over.
+  // Here only X11 and Wayland are real displays, and neither is reachable without its variable.
+  // SDL would load its X11 driver only to find no server: 1.2 MB more in the terminal.
   auto set = [](const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
