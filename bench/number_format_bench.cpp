@@ -1,44 +1,26 @@
-// The cost of one number formatted as the screens do it: free format and the four pictures.
+// The number formatting and conversion of the screens, each beside its floor: the standard
+// library's own conversion of the same values into or out of a buffer of characters
+// (std::to_chars, std::from_chars), the least work there is for a decimal text. Every benchmark
+// reports its heap allocations per call.
+//
+//   build/release/bench/tavo_bench_numbers
+
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <charconv>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <string_view>
 
+#include "bench/allocation_count.hpp"
 #include "console/number_format.hpp"
-
-namespace {
-std::size_t allocations = 0;
-}  // namespace
-
-// Every heap allocation of the program is counted, so that each benchmark can report how many
-// a call makes (the texts fit the small-string buffer: none).
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-// GCC takes the malloc inside the replaced operator new for a mismatch with this free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
-#pragma GCC diagnostic pop
+#include "console/number_parse.hpp"
 
 namespace {
 
-// Allocations per call over the timed loop.
-void count_allocations(benchmark::State& state, std::size_t before) {
-  state.counters["allocs/call"] = benchmark::Counter(static_cast<double>(allocations - before),
-                                                     benchmark::Counter::kAvgIterations);
-}
+using tavo::bench::allocations;
+using tavo::bench::report_allocations;
 
 // Values of the kind the screens show: entered values, table values, small fractions, and a few
 // that take the exponent forms.
@@ -46,42 +28,107 @@ constexpr std::array<float, 12> values = {144.0f,    0.94f,       0.137f,      5
                                           190.2857f, 4111.111f,   19600.12f,   0.0625f,
                                           -12.5f,    1.0f / 3.0f, 12345678.0f, 7.4E23f};
 
-void BM_DecimalDigits(benchmark::State& state) {
+void decimal_digits(benchmark::State& state) {
   std::size_t i = 0;
-  const std::size_t before = allocations;
+  const std::size_t before = allocations();
   for (auto _ : state) {
     benchmark::DoNotOptimize(tavo::decimal_digits(values[i]));
     i = (i + 1) % values.size();
   }
-  count_allocations(state, before);
+  report_allocations(state, before);
 }
-BENCHMARK(BM_DecimalDigits);
+BENCHMARK(decimal_digits);
 
-void BM_FormatFree(benchmark::State& state) {
+void format_free(benchmark::State& state) {
   std::size_t i = 0;
-  const std::size_t before = allocations;
+  const std::size_t before = allocations();
   for (auto _ : state) {
     benchmark::DoNotOptimize(tavo::format_free(values[i]));
     i = (i + 1) % values.size();
   }
-  count_allocations(state, before);
+  report_allocations(state, before);
 }
-BENCHMARK(BM_FormatFree);
+BENCHMARK(format_free);
 
-constexpr std::array<std::string_view, 4> pictures = {"##", "#####.##", "####.##", "##.###"};
-
-void BM_FormatPicture(benchmark::State& state) {
-  const std::string_view picture = pictures[static_cast<std::size_t>(state.range(0))];
-  state.SetLabel(std::string(picture));
+// The shortest decimal text of the float, into a buffer of characters.
+void format_free_floor(benchmark::State& state) {
   std::size_t i = 0;
-  const std::size_t before = allocations;
+  const std::size_t before = allocations();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(tavo::format_picture(picture, values[i]));
+    std::array<char, 32> text;
+    benchmark::DoNotOptimize(std::to_chars(text.data(), text.data() + text.size(), values[i]).ptr);
+    benchmark::ClobberMemory();
     i = (i + 1) % values.size();
   }
-  count_allocations(state, before);
+  report_allocations(state, before);
 }
-BENCHMARK(BM_FormatPicture)->DenseRange(0, 3);
+BENCHMARK(format_free_floor)->Name("format_free.floor");
+
+struct Picture {
+  std::string_view picture;
+  int decimals;
+};
+constexpr std::array<Picture, 4> pictures = {
+    {{"##", 0}, {"#####.##", 2}, {"####.##", 2}, {"##.###", 3}}};
+
+void format_picture(benchmark::State& state) {
+  const Picture& p = pictures[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(std::string(p.picture));
+  std::size_t i = 0;
+  const std::size_t before = allocations();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tavo::format_picture(p.picture, values[i]));
+    i = (i + 1) % values.size();
+  }
+  report_allocations(state, before);
+}
+BENCHMARK(format_picture)->DenseRange(0, 3);
+
+// The value with the picture's number of decimals, into a buffer of characters.
+void format_picture_floor(benchmark::State& state) {
+  const Picture& p = pictures[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(std::string(p.picture));
+  std::size_t i = 0;
+  const std::size_t before = allocations();
+  for (auto _ : state) {
+    std::array<char, 64> text;
+    benchmark::DoNotOptimize(std::to_chars(text.data(), text.data() + text.size(), values[i],
+                                           std::chars_format::fixed, p.decimals)
+                                 .ptr);
+    benchmark::ClobberMemory();
+    i = (i + 1) % values.size();
+  }
+  report_allocations(state, before);
+}
+BENCHMARK(format_picture_floor)->Name("format_picture.floor")->DenseRange(0, 3);
+
+// Lines as they are typed on the entry screens and the menu.
+constexpr std::array<std::string_view, 10> lines = {"144",  "146", ".94",      ".1",    "0.9",
+                                                    "0.15", "1",   "51.38889", "-12.5", "7.4E23"};
+
+void parse_number(benchmark::State& state) {
+  std::size_t i = 0;
+  const std::size_t before = allocations();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tavo::parse_number(lines[i]));
+    i = (i + 1) % lines.size();
+  }
+  report_allocations(state, before);
+}
+BENCHMARK(parse_number);
+
+void parse_number_floor(benchmark::State& state) {
+  std::size_t i = 0;
+  const std::size_t before = allocations();
+  for (auto _ : state) {
+    double value = 0;
+    std::from_chars(lines[i].data(), lines[i].data() + lines[i].size(), value);
+    benchmark::DoNotOptimize(value);
+    i = (i + 1) % lines.size();
+  }
+  report_allocations(state, before);
+}
+BENCHMARK(parse_number_floor)->Name("parse_number.floor");
 
 }  // namespace
 

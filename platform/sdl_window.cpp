@@ -91,8 +91,8 @@ class SignalWatcher {
 #if defined(TAVO_WINDOW_X11) && defined(SDL_VIDEO_DRIVER_X11)
 // On X11 a request on a window that is already gone fails, and Xlib's default handler then ends
 // the process with exit code 1. That happens when the window is destroyed from outside (xkill,
-// a window manager's forced close), and even after a normal close, when a wake-up that SDL sent
-// on its second connection reaches the server after the window was destroyed. These errors are
+// a window manager's forced close), and now and then after a normal close too, when the error
+// of a request on the window reaches SDL only as it closes its connections. These errors are
 // ignored. The handler is set before SDL starts, so that SDL, which puts back the handler it
 // found when it shuts down its connections, keeps it in force to the end.
 namespace x11 {
@@ -402,25 +402,27 @@ int first_scale() {
       1, std::min(usable.w / surface_width, (usable.h - decoration_allowance) / surface_height));
 }
 
-// A window needs an X display, a Wayland display, or at least the folder in which a Wayland
-// display's socket would be. Without any of them SDL can only fall back to a driver without a
-// window, and the Wayland library, tried on the way, writes its complaint about the missing
-// folder onto the terminal that is to show TAVO instead.
-bool display_may_be_reachable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::unique_ptr<Device> open_sdl_window_device() {
-  if (!display_may_be_reachable()) return nullptr;
+#if !defined(_WIN32) && !defined(__APPLE__)
+  // Here only X11 and Wayland are real displays, and neither is reachable without its variable.
+  // SDL would load its X11 driver only to find no server: 1.2 MB more in the terminal.
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return nullptr;
+#endif
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface with our own integer scaling: no renderer, no GL stack, no vsync.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Only the drivers of real displays are tried (the offscreen and KMSDRM drivers never are).
+  // Wayland only when a compositor announces itself: its library otherwise complains on the
+  // terminal that the terminal front end is about to use.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") != nullptr
+                                        ? "x11,wayland,windows,cocoa"
+                                        : "x11,windows,cocoa");
   auto signals = std::make_unique<SignalWatcher>();
   x11::before_start();
   if (SDL_Init(SDL_INIT_VIDEO) != 0 || !is_real_display(SDL_GetCurrentVideoDriver())) {

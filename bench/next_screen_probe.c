@@ -1,0 +1,127 @@
+/* Presses keys in a window and times, from outside, how long the window takes to show the whole
+ * screen that follows each key.
+ *
+ *   tavo_next_screen_probe -w WINDOW_ID [-q quiet_ms] [-g gap_ms] KEYSYM...
+ *
+ * For each key (an X keysym name such as Return, 1, period, BackSpace): the window's pixels are
+ * read back from the screen, the key is pressed and released through XTest, and the window is
+ * read again and again until it has not changed for quiet_ms (default 300). Prints, per key, the
+ * time from the press to the first change and to the last one (the whole next screen shown),
+ * and how many different pictures were seen on the way. A program that shows a screen only once
+ * it is complete shows one picture per key.
+ */
+#define _GNU_SOURCE
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <time.h>
+#include <unistd.h>
+
+static double now(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
+static void sleep_ms(double ms) {
+  struct timespec t = {(time_t)(ms / 1e3), (long)((ms - (double)(time_t)(ms / 1e3) * 1e3) * 1e6)};
+  nanosleep(&t, NULL);
+}
+
+static Display* display;
+static XImage* image;
+static int window_x, window_y;
+
+static void grab(void) {
+  XShmGetImage(display, DefaultRootWindow(display), image, window_x, window_y, AllPlanes);
+}
+
+int main(int argc, char** argv) {
+  Window window = 0;
+  double quiet_ms = 300, gap_ms = 200;
+  int option;
+  while ((option = getopt(argc, argv, "w:q:g:")) != -1) {
+    switch (option) {
+      case 'w':
+        window = (Window)strtoul(optarg, NULL, 0);
+        break;
+      case 'q':
+        quiet_ms = atof(optarg);
+        break;
+      case 'g':
+        gap_ms = atof(optarg);
+        break;
+      default:
+        return 2;
+    }
+  }
+  if (window == 0 || optind >= argc) {
+    fprintf(stderr,
+            "usage: tavo_next_screen_probe -w WINDOW_ID [-q quiet_ms] [-g gap_ms] KEYSYM...\n");
+    return 2;
+  }
+  display = XOpenDisplay(NULL);
+  if (display == NULL) return 1;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+  Window child;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &window_x, &window_y,
+                        &child);
+  const int width = attributes.width, height = attributes.height;
+
+  XShmSegmentInfo segment;
+  image = XShmCreateImage(display, DefaultVisual(display, 0), (unsigned)DefaultDepth(display, 0),
+                          ZPixmap, NULL, &segment, (unsigned)width, (unsigned)height);
+  const size_t bytes = (size_t)image->bytes_per_line * (size_t)height;
+  segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  segment.shmaddr = image->data = shmat(segment.shmid, NULL, 0);
+  segment.readOnly = False;
+  XShmAttach(display, &segment);
+  shmctl(segment.shmid, IPC_RMID, NULL);
+  unsigned char* previous = malloc(bytes);
+
+  XWarpPointer(display, None, window, 0, 0, 0, 0, width / 2, height / 2);
+  XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+  XSync(display, False);
+  sleep_ms(300);
+
+  for (int k = optind; k < argc; ++k) {
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(argv[k]));
+    if (code == 0) {
+      fprintf(stderr, "no key for %s\n", argv[k]);
+      return 2;
+    }
+    sleep_ms(gap_ms);
+    grab();
+    memcpy(previous, image->data, bytes);
+    const double pressed = now();
+    XTestFakeKeyEvent(display, code, True, 0);
+    XTestFakeKeyEvent(display, code, False, 0);
+    XFlush(display);
+    double first = -1, last = -1, last_change = pressed;
+    int pictures = 0;
+    while (now() - last_change < quiet_ms / 1e3 && now() - pressed < 5) {
+      grab();
+      if (memcmp(previous, image->data, bytes) != 0) {
+        last_change = now();
+        if (first < 0) first = last_change;
+        last = last_change;
+        ++pictures;
+        memcpy(previous, image->data, bytes);
+      }
+    }
+    printf("key=%s first_change_ms=%.2f last_change_ms=%.2f pictures=%d\n", argv[k],
+           first < 0 ? -1 : (first - pressed) * 1e3, last < 0 ? -1 : (last - pressed) * 1e3,
+           pictures);
+    fflush(stdout);
+  }
+  XShmDetach(display, &segment);
+  XCloseDisplay(display);
+  return 0;
+}

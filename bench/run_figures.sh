@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# Builds the release preset and measures TAVO side by side with its floors, every pair in one
+# run; prints a table of figures and ratios.
+#
+#   bench/run_figures.sh [TOOLS_DIR]
+#
+# TOOLS_DIR holds the outside measuring tools xprobe.c and ptyprobe.c (default ../shared/tools
+# beside the repository); they are built into a temporary folder, never into the project.
+# The window figures need Xvfb, xdotool and the X11 development headers: an X server of our own
+# is started on a free display number and stopped by its process id at the end. The whole-run
+# instruction count needs valgrind.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+tools=${1:-$root/../shared/tools}
+idle_seconds=${IDLE_SECONDS:-10}
+
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+  [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "building the release preset..." >&2
+cmake --preset release > /dev/null
+cmake --build --preset release > /dev/null
+bin=$root/build/release
+tavo=$bin/bin/tavo
+
+# ---- Helpers ---------------------------------------------------------------------------------
+
+# value KEY LINE...: the number after KEY= in the text on standard input.
+value() { { grep -o "$1=[-0-9.]*" || true; } | head -n 1 | cut -d= -f2; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0 || a == "" || b == "") print "-"; else printf "%.2f", a / b }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
+row() { printf "%-46s %14s %14s %8s  %s\n" "$@"; }
+heading() { printf "\n== %s\n" "$1"; row "figure" "TAVO" "floor" "ratio" "goal"; }
+
+# ---- Pure costs: Google Benchmark, each cost beside its floor in one binary run ------------------
+
+heading "pure costs per call (CPU time, median of 5; allocations per call)"
+for binary in tavo_bench_numbers tavo_screens_bench; do
+  "$bin/bench/$binary" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv 2> /dev/null | tr -d '"' | grep '_median,' > "$work/$binary.csv"
+done
+cat "$work"/tavo_bench_numbers.csv "$work"/tavo_screens_bench.csv |
+  awk -F, '
+    { name = $1; sub(/_median$/, "", name); cpu[name] = $4; unit[name] = $5; allocs[name] = $11
+      order[++n] = name }
+    END {
+      for (i = 1; i <= n; ++i) {
+        name = order[i]; if (name ~ /\.floor/) continue
+        floor = name; sub(/\//, ".floor/", floor); if (floor == name) floor = name ".floor"
+        if (floor in cpu) {
+          printf "%-46s %11.1f %s %11.1f %s %8.1f  %s\n", name " (allocs " allocs[name] ")", cpu[name], unit[name],
+                 cpu[floor], unit[floor], cpu[name] / cpu[floor], "0 allocations"
+        } else {
+          printf "%-46s %11.1f %s %14s %8s  %s\n", name " (allocs " allocs[name] ")", cpu[name], unit[name], "-", "-", "0 allocations"
+        }
+      }
+    }'
+
+# ---- The typical session on the headless device --------------------------------------------------
+
+heading "the typical session, headless"
+session=$("$bin/bench/tavo_whole_run" 2000)
+cpu_ms=$(value cpu_ms_median <<< "$session")
+wall_ms=$(value wall_ms_median <<< "$session")
+row "CPU per session (median of 2000), ms" "$cpu_ms" "-" "$(ratio "$cpu_ms" 20)" "under 20 ms (ratio to 20 ms)"
+row "wall time per session (median of 2000), ms" "$wall_ms" "-" "-" ""
+if command -v valgrind > /dev/null; then
+  instructions() {
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" 2>&1 |
+      grep -o 'Collected : [0-9]*' | grep -o '[0-9]*$'
+  }
+  in_session=$(instructions --toggle-collect='tavo::run_program*' "$bin/bench/tavo_whole_run" 1)
+  process_one=$(instructions "$bin/bench/tavo_whole_run" 1)
+  process_none=$(instructions "$bin/bench/tavo_whole_run" 0)
+  row "instructions in run_program (callgrind)" "$in_session" "-" "-" ""
+  row "instructions, process with 1 / 0 sessions" "$process_one" "$process_none" "$(ratio "$process_one" "$process_none")" "floor: the same process running no session"
+else
+  echo "valgrind is not installed: no instruction counts"
+fi
+
+# ---- The terminal front end on a pseudo terminal ---------------------------------------------------
+
+heading "terminal front end (80x25 pseudo terminal)"
+cc -O2 -o "$work/ptyprobe" "$tools/ptyprobe.c" -lutil
+"$bin/bench/tavo_terminal_screens" "$work" > "$work/terminal_screens.txt"
+sed 's/^/    /' "$work/terminal_screens.txt"
+bare_terminal=$bin/bench/tavo_bare_terminal_screen
+for screen in entry results; do
+  line=$([[ $screen == entry ]] && echo "entry 1" || echo "results ")
+  tavo_bytes=$(grep "^$line" "$work/terminal_screens.txt" | head -n 1 | awk '{ print $(NF - 1) }')
+  bare=$("$work/ptyprobe" -i 0 -e q -- "$bare_terminal" "$work/${screen}_screen.txt")
+  bare_bytes=$(value first_screen_bytes <<< "$bare")
+  row "full text screen ($screen), bytes" "$tavo_bytes" "$bare_bytes" "$(ratio "$tavo_bytes" "$bare_bytes")" "within 1.1x"
+done
+unchanged=$(awk '($2 == "text" || $3 == "text" || $2 == "graphics" || $3 == "graphics") && $NF > max { max = $NF }
+                 END { print max + 0 }' "$work/terminal_screens.txt")
+row "bytes of an unchanged present (encoder)" "$unchanged" "0" "-" "nothing written"
+
+bare=$("$work/ptyprobe" -i "$idle_seconds" -k 20 -K x -e q -- "$bare_terminal" "$work/results_screen.txt")
+# TAVO's first screen is the gain diagram in block symbols: its bytes and time are not those of a
+# text screen. The time includes the wait for the terminal's answer to the attributes request.
+ours=$("$work/ptyprobe" -i "$idle_seconds" -k 20 -K 1 -e q -- "$tavo")
+unchanged_keys=$("$work/ptyprobe" -i 0 -k 10 -K $'\x7f' -e q -- "$tavo")
+row "first screen, bytes (TAVO: graphics)" "$(value first_screen_bytes <<< "$ours")" "$(value first_screen_bytes <<< "$bare")" "-" ""
+row "first screen, last byte after start, ms" "$(value t_last_byte_ms <<< "$ours")" "$(value t_last_byte_ms <<< "$bare")" "-" "(TAVO: graphics, see README)"
+row "idle CPU at a key wait, % over ${idle_seconds} s" "$(value cpu_pct_schedstat <<< "$ours")" "$(value cpu_pct_schedstat <<< "$bare")" "-" "0 %"
+row "wakeups while idle, per s" "$(value switches_per_s <<< "$ours")" "$(value switches_per_s <<< "$bare")" "-" "none of our own"
+row "output while idle, bytes" "$(value output_bytes_while_idle <<< "$ours")" "$(value output_bytes_while_idle <<< "$bare")" "-" "0"
+key_ours=$(grep key_to_first_byte <<< "$ours" | value median)
+key_bare=$(grep key_to_first_byte <<< "$bare" | value median)
+row "key -> first byte, median ms (TAVO: graphics)" "$key_ours" "$key_bare" "$(ratio "$key_ours" "$key_bare")" ""
+unchanged_bytes=$(value bytes_per_key <<< "$unchanged_keys")
+# ptyprobe prints no latency line when no key brought any output within 2 s.
+row "bytes after a key that changes nothing" "${unchanged_bytes:-0}" "-" "-" "0 (Backspace on an empty line)"
+row "peak memory, kB" "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")" "$(ratio "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")")" ""
+
+# ---- The window front end under Xvfb -----------------------------------------------------------------
+
+heading "window front end (Xvfb 1024x768x24, no window manager: both windows 640x480)"
+bare_window=$bin/bench/bare_sdl_window
+if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null || [[ ! -x "$bare_window" ]] ||
+   [[ ! -x "$bin/bench/tavo_next_screen_probe" ]] || ! ldd "$tavo" | grep -q libSDL2; then
+  echo "Xvfb, xdotool, SDL2, the X11 headers or TAVO's window front end are missing: no window figures"
+  exit 0
+fi
+cc -O2 -o "$work/xprobe" "$tools/xprobe.c" -lX11 -lXext -lXtst
+display_number=140
+while [[ -e /tmp/.X$display_number-lock || -e /tmp/.X11-unix/X$display_number ]]; do
+  display_number=$((display_number + 1))
+done
+Xvfb ":$display_number" -screen 0 1024x768x24 -br -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:$display_number
+for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
+
+# Start-up, five times each, taking turns.
+for i in 1 2 3 4 5; do
+  "$work/xprobe" -n bare -s 0 -i 0 -- "$bare_window" > "$work/bare_start.$i" 2> /dev/null
+  "$work/xprobe" -n TAVO -s 0 -i 0 -- "$tavo" > "$work/tavo_start.$i"
+done
+startup() { cat "$work"/$1_start.* | grep -o "$2=[-0-9.]*" | cut -d= -f2 | median; }
+for figure in t_map_ms t_paint_ms VmHWM_kB threads; do
+  ours=$(startup tavo $figure)
+  floor=$(startup bare $figure)
+  goal=""
+  [[ $figure == t_paint_ms || $figure == VmHWM_kB ]] && goal="within 1.2x"
+  row "start: $figure (median of 5)" "$ours" "$floor" "$(ratio "$ours" "$floor")" "$goal"
+done
+
+# Idle and key -> screen: the strip of row 29 from column 71, where the first wait's line is
+# typed; TAVO gets "1" and Backspace in turn, the bare window any key.
+strip=560,448,80,16
+"$work/xprobe" -n bare -s 1 -i "$idle_seconds" -X "$xvfb_pid" -k 20 -K a -r $strip -- "$bare_window" > "$work/bare_keys" 2> /dev/null
+"$work/xprobe" -n TAVO -s 1 -i "$idle_seconds" -X "$xvfb_pid" -k 20 -K 1,BackSpace -r $strip -- "$tavo" > "$work/tavo_keys"
+pair() { row "$1" "$(value "$2" < "$work/tavo_keys")" "$(value "$2" < "$work/bare_keys")" "$(ratio "$(value "$2" < "$work/tavo_keys")" "$(value "$2" < "$work/bare_keys")")" "$3"; }
+pair "idle CPU at a key wait, % over ${idle_seconds} s" cpu_pct_schedstat "0 %"
+pair "wakeups while idle, per s" switches_per_s "none of our own"
+pair "X server CPU while idle, %" xserver_cpu_pct ""
+latency() { grep '^latency_ms' "$work/$1_keys" | value "$2"; }
+row "key -> screen, median ms (20 keys)" "$(latency tavo median)" "$(latency bare median)" "$(ratio "$(latency tavo median)" "$(latency bare median)")" "within 2x"
+row "key -> screen, slowest ms" "$(latency tavo max)" "$(latency bare max)" "-" "under 16.7 ms"
+
+# RETURN -> the whole next screen, through the typical session.
+"$tavo" &
+program_pid=$!
+window=$(xdotool search --sync --name '^TAVO$' | head -n 1)
+sleep 0.5
+keys=(Return Return Return 1 4 4 Return 1 4 6 Return period 9 4 Return period 1 Return Return
+      Return 0 period 9 Return 0 period 1 5 Return Return 1 Return)
+"$bin/bench/tavo_next_screen_probe" -w "$window" "${keys[@]}" > "$work/next_screens"
+kill "$program_pid" 2>/dev/null || true
+wait "$program_pid" 2>/dev/null || true
+program_pid=
+"$bare_window" 2> /dev/null &
+program_pid=$!
+window=$(xdotool search --sync --name '^bare$' | head -n 1)
+sleep 0.5
+"$bin/bench/tavo_next_screen_probe" -w "$window" a a a a a a a a a a > "$work/bare_next_screens"
+kill "$program_pid" 2>/dev/null || true
+wait "$program_pid" 2>/dev/null || true
+program_pid=
+screens=("construction 1" "construction 2" "entry 1" "entry 2" "entry 3" "entry 4" "summary"
+         "results" "menu" "spacing prompt" "results again" "menu again" "closing")
+bare_whole=$(grep -o 'last_change_ms=[0-9.]*' "$work/bare_next_screens" | cut -d= -f2 | median)
+screen=0
+while read -r line; do
+  [[ $line == key=Return* ]] || continue
+  last=$(value last_change_ms <<< "$line")
+  pictures=$(value pictures <<< "$line")
+  row "RETURN -> ${screens[$screen]} shown whole, ms" "$last" "$bare_whole" "$(ratio "$last" "$bare_whole")" "under 16.7 ms ($pictures picture)"
+  screen=$((screen + 1))
+done < "$work/next_screens"
+typed=$(grep -v 'key=Return' "$work/next_screens" | grep -o 'last_change_ms=[0-9.]*' | cut -d= -f2 | median)
+row "typed character -> echo shown, median ms" "$typed" "$bare_whole" "$(ratio "$typed" "$bare_whole")" "within 2x"

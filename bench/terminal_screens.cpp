@@ -1,0 +1,126 @@
+// The bytes that the terminal front end writes for the screens of the typical session: at the
+// first wait of every typed line, what the encoder sends to bring the terminal from the screen
+// shown before to this one, what it sends for the same screen on a cleared terminal, and what a
+// second present of the unchanged screen sends. The graphics screens are counted as the block
+// symbols of an 80×25 terminal without image protocol.
+//
+//   tavo_terminal_screens [DIR]
+//
+// With DIR, the cells of the first entry screen and of the results screen are written there
+// (entry_screen.txt, results_screen.txt, as TextScreen::to_text) for the bare program to show.
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "app/program_flow.hpp"
+#include "console/device.hpp"
+#include "console/text_screen.hpp"
+#include "platform/terminal_graphics.hpp"
+#include "platform/terminal_output.hpp"
+
+namespace {
+
+constexpr const char* typed_lines[] = {"", "", "",    "144",  "146", ".94", ".1",
+                                       "", "", "0.9", "0.15", "",    "1",   ""};
+constexpr const char* line_screens[] = {
+    "gain diagram",   "construction 1", "construction 2", "entry 1", "entry 2",
+    "entry 3",        "entry 4",        "entry summary",  "results", "menu",
+    "spacing prompt", "results again",  "menu again",     "closing"};
+constexpr int entry_line = 3;
+constexpr int results_line = 8;
+
+// Keys from the script; every present is encoded as the terminal front end encodes it.
+class EncodingDevice final : public tavo::Device {
+ public:
+  explicit EncodingDevice(std::string dump_folder) : dump_folder_(std::move(dump_folder)) {
+    for (const char* line : typed_lines) {
+      for (const char* c = line; *c != 0; ++c) {
+        keys_.push_back(tavo::Key::character(static_cast<std::uint8_t>(*c)));
+      }
+      keys_.push_back(tavo::Key::character(tavo::key_return));
+    }
+  }
+
+  void present(const tavo::TextScreen& screen) override {
+    const bool text = screen.mode() == tavo::DisplayMode::text_80x25;
+    const tavo::SymbolLayout layout = tavo::symbol_layout(tavo::TerminalSize{80, 25, 0, 0});
+    tavo::TerminalFrame frame =
+        text ? tavo::text_frame(screen)
+             : tavo::symbol_frame(screen, layout.columns, layout.rows, false);
+    const bool comparable = shown_text_ == text && shown_.rows > 0;
+    const std::size_t written = tavo::encode_frame(comparable ? &shown_ : nullptr, frame).size();
+    if (first_present_of_line_) {
+      first_present_of_line_ = false;
+      const std::size_t full = tavo::encode_frame(nullptr, frame).size();
+      const std::size_t unchanged = tavo::encode_frame(&frame, frame).size();
+      std::printf("%-15s %-8s %8zu %8zu %10zu\n", line_screens[line_], text ? "text" : "graphics",
+                  written, full, unchanged);
+      if (text && !dump_folder_.empty() && (line_ == entry_line || line_ == results_line)) {
+        std::ofstream(dump_folder_ +
+                      (line_ == entry_line ? "/entry_screen.txt" : "/results_screen.txt"))
+            << screen.to_text();
+      }
+      if (line_ == results_line) time_full_encoding(frame);
+    }
+    shown_ = std::move(frame);
+    shown_text_ = text;
+  }
+  void pump(tavo::Keyboard&) override {}
+  void wait(tavo::Keyboard& keyboard) override {
+    if (keys_.empty()) throw std::runtime_error("script exhausted");
+    const tavo::Key key = keys_.front();
+    keys_.pop_front();
+    keyboard.press(key);
+    if (key.code == tavo::key_return) {
+      ++line_;
+      first_present_of_line_ = true;
+    }
+  }
+  void finish(const tavo::TextScreen&, tavo::EndReason reason) override {
+    ended_normally = reason == tavo::EndReason::normal_end && keys_.empty();
+  }
+
+  bool ended_normally = false;
+  double full_encoding_us = 0;
+
+ private:
+  // The time to encode the whole results screen for a cleared terminal.
+  void time_full_encoding(const tavo::TerminalFrame& frame) {
+    constexpr int repetitions = 20000;
+    std::size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repetitions; ++i) bytes += tavo::encode_frame(nullptr, frame).size();
+    const std::chrono::duration<double, std::micro> spent =
+        std::chrono::steady_clock::now() - start;
+    full_encoding_us = spent.count() / repetitions;
+    if (bytes == 0) full_encoding_us = -1;
+  }
+
+  std::string dump_folder_;
+  std::deque<tavo::Key> keys_;
+  tavo::TerminalFrame shown_;
+  bool shown_text_ = false;
+  int line_ = 0;
+  bool first_present_of_line_ = true;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  EncodingDevice device(argc > 1 ? argv[1] : "");
+  std::printf("%-15s %-8s %8s %8s %10s\n", "screen", "mode", "written", "afresh", "unchanged");
+  {
+    tavo::TextScreen screen(device);
+    tavo::run_program(screen);
+  }
+  std::printf("results screen encoded afresh: %.2f us\n", device.full_encoding_us);
+  if (!device.ended_normally) {
+    std::fprintf(stderr, "the session did not end normally\n");
+    return 1;
+  }
+  return 0;
+}

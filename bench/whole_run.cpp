@@ -1,0 +1,75 @@
+// The typical session, whole, on the headless device: RETURN at the three introductory waits,
+// 144, 146, .94 and .1 on the entry screens, RETURN at the end of the entry and on the results
+// screen, new factors 0.9 and 0.15 from the menu, RETURN on the new results, 1 on the menu and
+// RETURN on the closing screen. Every screen is drawn into the model; nothing is shown.
+//
+//   tavo_whole_run [sessions]      (default 2000; 0 runs none, the floor of the process itself)
+//
+// Prints the CPU and wall time per session (the median and the fastest of the sessions). For
+// an instruction count, one session under callgrind:
+//   valgrind --tool=callgrind --toggle-collect='tavo::run_program*' tavo_whole_run 1
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/program_flow.hpp"
+#include "platform/headless.hpp"
+
+namespace {
+
+constexpr const char* typed_lines[] = {"", "", "",    "144",  "146", ".94", ".1",
+                                       "", "", "0.9", "0.15", "",    "1",   ""};
+
+double seconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// One session from start to end; false when it did not end normally with every key read.
+bool run_session() {
+  tavo::HeadlessDevice device;
+  for (const char* line : typed_lines) {
+    device.type(line);
+    device.type("\r");
+  }
+  tavo::TextScreen screen(device);
+  tavo::run_program(screen);
+  return device.finished() && device.end_reason() == tavo::EndReason::normal_end &&
+         device.keys_left() == 0;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long sessions = argc > 1 ? std::atol(argv[1]) : 2000;
+  std::vector<double> cpu;
+  std::vector<double> wall;
+  cpu.reserve(static_cast<std::size_t>(std::max(sessions, 0L)));
+  wall.reserve(cpu.capacity());
+  for (long i = 0; i < sessions; ++i) {
+    const double cpu_start = seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double wall_start = seconds(CLOCK_MONOTONIC);
+    if (!run_session()) {
+      std::fprintf(stderr, "session %ld did not end normally\n", i);
+      return 1;
+    }
+    cpu.push_back(seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu_start);
+    wall.push_back(seconds(CLOCK_MONOTONIC) - wall_start);
+  }
+  if (sessions <= 0) return 0;
+  std::printf(
+      "sessions=%ld cpu_ms_median=%.4f cpu_ms_min=%.4f wall_ms_median=%.4f wall_ms_min=%.4f\n",
+      sessions, median(cpu) * 1e3, *std::min_element(cpu.begin(), cpu.end()) * 1e3,
+      median(wall) * 1e3, *std::min_element(wall.begin(), wall.end()) * 1e3);
+  return 0;
+}
