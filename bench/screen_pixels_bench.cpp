@@ -1,5 +1,5 @@
-// The cost of one window frame without the window: the model rendered to RGB, and the RGB
-// scaled into a window surface.
+// The cost of one window frame without the window: the model rendered to colour numbers, and
+// those scaled through their colours into a window surface.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -9,19 +9,21 @@ namespace tavo {
 namespace {
 
 void render_text_mode(const TextScreen& screen, bool blink_on, ScreenImage& image) {
+  for (int colour = 0; colour < 16; ++colour)
+    image.colours[static_cast<std::size_t>(colour)] = pixel_of(text_colour_rgb(colour));
   for (int row = 1; row <= text_rows; ++row) {
     for (int column = 1; column <= screen_columns; ++column) {
       const Cell& cell = screen.cell(row, column);
-      const Pixel foreground = pixel_of(text_colour_rgb(cell.foreground));
-      const Pixel background = pixel_of(text_colour_rgb(cell.background));
+      const auto foreground = static_cast<std::uint8_t>(cell.foreground & 15U);
+      const auto background = static_cast<std::uint8_t>(cell.background & 15U);
       const bool glyph_shown = !cell.blink || blink_on;
       const GlyphRows& rows = glyph(cell.character);
-      Pixel* cell_origin =
+      std::uint8_t* cell_origin =
           image.pixels.data() + static_cast<std::size_t>((row - 1) * cell_height * surface_width +
                                                          (column - 1) * cell_width);
       for (int y = 0; y < cell_height; ++y) {
         const unsigned bits = glyph_shown ? rows[static_cast<std::size_t>(y)] : 0U;
-        Pixel* line = cell_origin + static_cast<std::size_t>(y * surface_width);
+        std::uint8_t* line = cell_origin + static_cast<std::size_t>(y * surface_width);
         for (int x = 0; x < cell_width; ++x) {
           line[x] = (bits & (0x80U >> x)) != 0 ? foreground : background;
         }
@@ -30,22 +32,22 @@ void render_text_mode(const TextScreen& screen, bool blink_on, ScreenImage& imag
   }
   if (!screen.text_cursor_visible()) return;
   const CursorPosition cursor = screen.cursor_position();
-  const Pixel colour = pixel_of(text_colour_rgb(screen.cell(cursor.row, cursor.column).foreground));
+  const auto colour =
+      static_cast<std::uint8_t>(screen.cell(cursor.row, cursor.column).foreground & 15U);
   for (int y = cell_height - 2; y < cell_height; ++y) {
-    Pixel* line = image.pixels.data() +
-                  static_cast<std::size_t>(((cursor.row - 1) * cell_height + y) * surface_width +
-                                           (cursor.column - 1) * cell_width);
+    std::uint8_t* line =
+        image.pixels.data() +
+        static_cast<std::size_t>(((cursor.row - 1) * cell_height + y) * surface_width +
+                                 (cursor.column - 1) * cell_width);
     std::fill(line, line + cell_width, colour);
   }
 }
 
 void render_graphics_mode(const GraphicsSurface& surface, ScreenImage& image) {
-  std::array<Pixel, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    colours[i] = pixel_of(ega_rgb(surface.palette[i]));
-  for (std::size_t i = 0; i < surface.pixels.size(); ++i) {
-    image.pixels[i] = colours[surface.pixels[i] & 15U];
-  }
+  for (std::size_t i = 0; i < image.colours.size(); ++i)
+    image.colours[i] = pixel_of(ega_rgb(surface.palette[i]));
+  std::transform(surface.pixels.begin(), surface.pixels.end(), image.pixels.begin(),
+                 [](std::uint8_t pixel) { return static_cast<std::uint8_t>(pixel & 15U); });
 }
 
 }  // namespace
@@ -68,6 +70,13 @@ ScreenImage render_screen(const TextScreen& screen, bool blink_on) {
   return image;
 }
 
+std::vector<Pixel> rgb_pixels(const ScreenImage& image) {
+  std::vector<Pixel> rgb(image.pixels.size());
+  std::transform(image.pixels.begin(), image.pixels.end(), rgb.begin(),
+                 [&](std::uint8_t pixel) { return image.colours[pixel & 15U]; });
+  return rgb;
+}
+
 bool has_blinking_cells(const TextScreen& screen) {
   if (screen.mode() != DisplayMode::text_80x25) return false;
   for (int row = 1; row <= text_rows; ++row) {
@@ -80,7 +89,7 @@ bool has_blinking_cells(const TextScreen& screen) {
 
 bool shows_anything(const ScreenImage& image) {
   return std::any_of(image.pixels.begin(), image.pixels.end(),
-                     [](Pixel pixel) { return pixel != 0; });
+                     [&](std::uint8_t pixel) { return image.colours[pixel & 15U] != 0; });
 }
 
 Placement place_image(int window_width, int window_height, int image_width, int image_height) {
@@ -90,7 +99,9 @@ Placement place_image(int window_width, int window_height, int image_width, int 
 }
 
 RowRange changed_rows(const ScreenImage& before, const ScreenImage& after) {
-  if (before.width != after.width || before.height != after.height) return {0, after.height};
+  if (before.width != after.width || before.height != after.height ||
+      before.colours != after.colours)
+    return {0, after.height};
   const auto row_equal = [&](int y) {
     const auto start = static_cast<std::ptrdiff_t>(y) * after.width;
     return std::equal(before.pixels.begin() + start, before.pixels.begin() + start + after.width,
@@ -112,6 +123,8 @@ void scale_rows(const ScreenImage& image, Placement placement, PixelTarget targe
                 Pixel alpha) {
   const Pixel black = alpha;
   const int scale = placement.scale;
+  std::array<Pixel, 16> colours{};  // the RGB of each colour number, with the alpha
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = image.colours[i] | alpha;
   // The columns of the target that the scaled image covers, clipped to the target.
   const int x0 = std::max(0, placement.left);
   const int x1 = std::min(target.width, placement.left + image.width * scale);
@@ -133,15 +146,16 @@ void scale_rows(const ScreenImage& image, Placement placement, PixelTarget targe
       continue;
     }
     const int source_y = (y - placement.top) / scale;
-    const Pixel* source = image.pixels.data() + static_cast<std::size_t>(source_y * image.width);
+    const std::uint8_t* source =
+        image.pixels.data() + static_cast<std::size_t>(source_y * image.width);
     if (scale == 1) {
-      for (int x = x0; x < x1; ++x) line[x] = source[x - placement.left] | alpha;
+      for (int x = x0; x < x1; ++x) line[x] = colours[source[x - placement.left] & 15U];
       continue;
     }
     int source_x = (x0 - placement.left) / scale;
     int run = scale - (x0 - placement.left) % scale;  // what is left of the first pixel's square
     for (int x = x0; x < x1; ++source_x) {
-      const Pixel pixel = source[source_x] | alpha;
+      const Pixel pixel = colours[source[source_x] & 15U];
       for (const int end = std::min(x1, x + run); x < end; ++x) line[x] = pixel;
       run = scale;
     }

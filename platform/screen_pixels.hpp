@@ -1,8 +1,10 @@
-// What a window shows of the console: the model turned into 32-bit RGB pixels, and the integer
-// scaling of those pixels into a window. Pure functions, no SDL: the window front end and the
-// tests use the same rendering.
+// What a window shows of the console: the model turned into a frame of colour numbers (0–15) and
+// the 16 RGB colours they are shown in, and the integer scaling of that frame into a window of
+// 32-bit RGB pixels. Pure functions, no SDL: the window front end and the tests use the same
+// rendering.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -20,23 +22,31 @@ constexpr Pixel pixel_of(Rgb rgb) {
 // The text mode is drawn with the 8×16 glyphs: 80×25 cells give 640×400 pixels.
 inline constexpr int text_image_height = text_rows * cell_height;
 
+// A frame of one byte per pixel: a colour number 0–15, shown as colours[number]. A quarter of the
+// memory of 32-bit pixels, and a change of the colours (a new palette entry) is one table.
 struct ScreenImage {
   int width = 0;
   int height = 0;
-  std::vector<Pixel> pixels;  // row by row from the top left
+  std::array<Pixel, 16> colours{};   // the RGB of each colour number
+  std::vector<std::uint8_t> pixels;  // colour numbers, row by row from the top left
 
-  Pixel at(int x, int y) const {
+  std::uint8_t at(int x, int y) const {
     return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                   static_cast<std::size_t>(x)];
   }
+  Pixel rgb(int x, int y) const { return colours[at(x, y) & 15U]; }
 };
 
-// Renders the model: in the graphics mode the 640×480 pixels through the palette; in the text
-// mode the 80×25 cells as 640×400 pixels, glyphs in the foreground colour on the background
-// colour, and the text cursor (while it is shown) as the bottom two pixel rows of its cell in
-// that cell's foreground colour. A blinking cell shows its glyph only while `blink_on`.
+// Renders the model: in the graphics mode the 640×480 pixels with the palette as the colours;
+// in the text mode the 80×25 cells as 640×400 pixels with the 16 text colours, glyphs in the
+// foreground colour on the background colour, and the text cursor (while it is shown) as the
+// bottom two pixel rows of its cell in that cell's foreground colour. A blinking cell shows its
+// glyph only while `blink_on`.
 void render_screen(const TextScreen& screen, bool blink_on, ScreenImage& image);
 ScreenImage render_screen(const TextScreen& screen, bool blink_on = true);
+
+// The image as 32-bit RGB pixels, row by row from the top left.
+std::vector<Pixel> rgb_pixels(const ScreenImage& image);
 
 // Whether the text mode shows any blinking cell, so that the blink needs a timer.
 bool has_blinking_cells(const TextScreen& screen);
@@ -64,8 +74,8 @@ struct PixelTarget {
 };
 
 // Draws the image into the target at the placement, every source pixel a scale×scale square
-// (nearest neighbour), and everything around it black. `alpha` is or-ed into every pixel, for
-// targets that carry an alpha channel.
+// (nearest neighbour) in the RGB of its colour number, and everything around it black. `alpha` is
+// or-ed into every pixel, for targets that carry an alpha channel.
 void scale_into(const ScreenImage& image, Placement placement, PixelTarget target, Pixel alpha = 0);
 
 // Rows from `first` up to (not including) `end`.
@@ -77,7 +87,7 @@ struct RowRange {
 };
 
 // The rows in which two images differ, from the first to the last that differs; all rows when
-// the sizes differ. Only they need to reach the window again.
+// the sizes or the colours differ. Only they need to reach the window again.
 RowRange changed_rows(const ScreenImage& before, const ScreenImage& after);
 
 // The rows of the target that image rows cover at the placement, clipped to the target.

@@ -25,7 +25,7 @@ void expect_cell(const ScreenImage& image, int row, int column, std::uint8_t cha
   for (int y = 0; y < cell_height; ++y) {
     for (int x = 0; x < cell_width; ++x) {
       const bool set = (rows[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
-      ASSERT_EQ(image.at((column - 1) * cell_width + x, (row - 1) * cell_height + y),
+      ASSERT_EQ(image.rgb((column - 1) * cell_width + x, (row - 1) * cell_height + y),
                 set ? foreground : background)
           << "cell " << row << "," << column << " pixel " << x << "," << y;
     }
@@ -81,7 +81,7 @@ TEST_F(ScreenPixelsTest, TextCursorUnderlinesItsCellInTheCellsForeground) {
   for (int y = 384; y < 400; ++y) {
     for (int x = 0; x < 640; ++x) {
       const bool underline = x >= 632 && y >= 398;
-      ASSERT_EQ(shown.at(x, y), underline ? yellow : hidden.at(x, y)) << x << "," << y;
+      ASSERT_EQ(shown.rgb(x, y), underline ? yellow : hidden.rgb(x, y)) << x << "," << y;
     }
   }
   EXPECT_EQ(shown.pixels.size(), hidden.pixels.size());
@@ -98,14 +98,33 @@ TEST_F(ScreenPixelsTest, GraphicsPixelsShowThroughThePalette) {
                                          0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                          0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   for (int colour = 0; colour < 16; ++colour) {
-    EXPECT_EQ(image.at(colour, 479), pc_colours[static_cast<std::size_t>(colour)]) << colour;
+    EXPECT_EQ(image.rgb(colour, 479), pc_colours[static_cast<std::size_t>(colour)]) << colour;
   }
   // A background for colour 0 changes every pixel of colour 0 at once.
   screen.set_colours(15, 0x3C);
   const ScreenImage recoloured = render_screen(screen);
-  EXPECT_EQ(recoloured.at(0, 0), 0xFF5555U);
-  EXPECT_EQ(recoloured.at(0, 479), 0xFF5555U);
-  EXPECT_EQ(recoloured.at(1, 479), blue);
+  EXPECT_EQ(recoloured.rgb(0, 0), 0xFF5555U);
+  EXPECT_EQ(recoloured.rgb(0, 479), 0xFF5555U);
+  EXPECT_EQ(recoloured.rgb(1, 479), blue);
+  // The colour numbers stay; only the colour they are shown in changes, and with it every row.
+  EXPECT_EQ(recoloured.pixels, image.pixels);
+  EXPECT_EQ(changed_rows(image, recoloured), (RowRange{0, 480}));
+}
+
+TEST_F(ScreenPixelsTest, RgbPixelsAreTheColoursOfTheColourNumbers) {
+  screen.set_colours(14, 1);
+  screen.set_cursor(2, 3);
+  screen.write_text("W");
+  const ScreenImage image = render_screen(screen);
+  const std::vector<Pixel> rgb = rgb_pixels(image);
+  ASSERT_EQ(rgb.size(), std::size_t{640 * 400});
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      ASSERT_EQ(rgb[static_cast<std::size_t>(y * image.width + x)], image.rgb(x, y))
+          << x << "," << y;
+    }
+  }
+  EXPECT_EQ(rgb[static_cast<std::size_t>(16 * 640 + 16)], blue);  // the top left of cell 2,3
 }
 
 TEST_F(ScreenPixelsTest, GraphicsTextIsThePaintedPixels) {
@@ -162,7 +181,10 @@ class ScaleInto : public ::testing::Test {
   static constexpr Pixel guard = 0x12345678;
   static constexpr int pitch = 12;
 
-  ScreenImage image{3, 2, {0x010101, 0x020202, 0x030303, 0x040404, 0x050505, 0x060606}};
+  ScreenImage image{3,
+                    2,
+                    {0x000000, 0x010101, 0x020202, 0x030303, 0x040404, 0x050505, 0x060606},
+                    {1, 2, 3, 4, 5, 6}};
   std::vector<Pixel> buffer = std::vector<Pixel>(static_cast<std::size_t>(pitch * 7), guard);
 
   Pixel at(int x, int y) const { return buffer[static_cast<std::size_t>(y * pitch + x)]; }
@@ -171,7 +193,7 @@ class ScaleInto : public ::testing::Test {
     const int sx = x - p.left;
     const int sy = y - p.top;
     if (sx < 0 || sy < 0 || sx >= image.width * p.scale || sy >= image.height * p.scale) return 0;
-    return image.at(sx / p.scale, sy / p.scale);
+    return image.rgb(sx / p.scale, sy / p.scale);
   }
 };
 
@@ -221,16 +243,28 @@ TEST(TargetRows, AreClippedToTheTarget) {
 
 // Only the rows between the first and the last change need to reach the window again.
 TEST(ChangedRows, SpanFromTheFirstToTheLastChange) {
-  ScreenImage before{4, 12, std::vector<Pixel>(48, 0x555555)};
+  ScreenImage before{4, 12, {0x000000, 0xFFFFFF, 0x555555}, std::vector<std::uint8_t>(48, 2)};
   ScreenImage after = before;
   EXPECT_TRUE(changed_rows(before, after).empty());
-  after.pixels[5 * 4 + 3] = 0xFFFFFF;
+  after.pixels[5 * 4 + 3] = 1;
   EXPECT_EQ(changed_rows(before, after), (RowRange{5, 6}));
   after.pixels[10 * 4] = 0;
   after.pixels[3 * 4 + 1] = 0;
   EXPECT_EQ(changed_rows(before, after), (RowRange{3, 11}));
-  const ScreenImage other_size{4, 10, std::vector<Pixel>(40, 0x555555)};
+  const ScreenImage other_size{4, 10, before.colours, std::vector<std::uint8_t>(40, 2)};
   EXPECT_EQ(changed_rows(before, other_size), (RowRange{0, 10}));
+}
+
+// A new colour for one colour number changes the pixels of that number wherever they are.
+TEST(ChangedRows, ANewColourChangesEveryRow) {
+  const ScreenImage before{4, 12, {0x000000, 0xFFFFFF, 0x555555}, std::vector<std::uint8_t>(48, 2)};
+  ScreenImage after = before;
+  after.colours[0] = 0xFF5555;  // a colour no pixel shows still counts
+  EXPECT_EQ(changed_rows(before, after), (RowRange{0, 12}));
+  after = before;
+  after.colours[2] = 0x0000AA;
+  after.pixels[7] = 1;
+  EXPECT_EQ(changed_rows(before, after), (RowRange{0, 12}));
 }
 
 TEST_F(ScaleInto, OrsTheAlphaIntoEveryPixel) {
