@@ -1,5 +1,6 @@
 #include "screens/parameter_entry.hpp"
 
+#include "console/colours.hpp"
 #include "console/line_input.hpp"
 #include "console/number_format.hpp"
 #include "screens/bg_color.hpp"
@@ -12,12 +13,12 @@ namespace {
 
 namespace texts = entry_texts;
 
-// Colours of the entry screens; the light grey inside the frame is bg_color.
-constexpr int blue = 1;
-constexpr int red = 4;
-constexpr int light_grey = 7;
-constexpr int black = 0;
-constexpr int yellow = 14;
+// The light grey inside the frame is bg_color.
+using colours::black;
+using colours::blue;
+using colours::light_grey;
+using colours::red;
+using colours::yellow;
 
 void line_at(TextScreen& screen, int row, int column, int foreground, int background, Text text) {
   screen.set_cursor(row, column);

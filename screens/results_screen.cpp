@@ -1,5 +1,6 @@
 #include "screens/results_screen.hpp"
 
+#include "console/colours.hpp"
 #include "console/line_input.hpp"
 #include "console/number_format.hpp"
 #include "design/element_series.hpp"
@@ -13,13 +14,13 @@ namespace {
 
 namespace texts = results_texts;
 
-constexpr int black = 0;
-constexpr int red = 4;
-constexpr int light_grey = 7;
-constexpr int light_green = 10;
-constexpr int light_cyan = 11;
-constexpr int light_magenta = 13;
-constexpr int yellow = 14;
+using colours::black;
+using colours::light_cyan;
+using colours::light_green;
+using colours::light_grey;
+using colours::light_magenta;
+using colours::red;
+using colours::yellow;
 
 // The first screen row of the table holds element 1; the spacing line of element n shares its
 // row with the element line of n + 1.
