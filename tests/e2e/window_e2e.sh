@@ -13,13 +13,6 @@ tavo=$2
 close_window=$3
 work=$4
 
-for tool in Xvfb xdotool setxkbmap xwd convert cmp; do
-  if ! command -v "$tool" > /dev/null; then
-    echo "SKIPPED: $tool is missing (Debian packages xvfb xdotool x11-xkb-utils x11-apps imagemagick)"
-    exit 77
-  fi
-done
-
 source "$(dirname "$0")/xvfb_session.sh"
 
 start_x

@@ -5,6 +5,14 @@
 #   work        the test's scratch folder
 #   screen_size the size of the virtual screen (1280x1024 unless set)
 
+# Without the X tools the test is skipped (exit code 77).
+for tool in Xvfb xdotool setxkbmap xwd convert cmp; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "SKIPPED: $tool is missing (Debian packages xvfb xdotool x11-xkb-utils x11-apps imagemagick)"
+    exit 77
+  fi
+done
+
 rm -rf "$work"
 mkdir -p "$work"
 failures=0
