@@ -9,6 +9,7 @@
 #include "screens/gain_diagram.hpp"
 #include "screens/program_title.hpp"
 #include "tests/png_golden.hpp"
+#include "tests/screens/pixel_case.hpp"
 #include "tests/support.hpp"
 
 namespace tavo::testing {
@@ -101,17 +102,6 @@ TEST_F(ConstructionScreenTest, Page1MatchesTheGoldenAtItsWait) {
 TEST_F(ConstructionScreenTest, Page2MatchesTheGoldenAtItsWait) {
   show_page_2();
   expect_matches_golden(screen.surface(), "construction_page2");
-}
-
-struct PixelCase {
-  const char* name;
-  int x;
-  int y;
-  int colour;
-};
-
-std::ostream& operator<<(std::ostream& out, const PixelCase& c) {
-  return out << c.name;
 }
 
 class SketchPixel : public ConstructionScreenTest,

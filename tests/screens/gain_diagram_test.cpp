@@ -7,6 +7,7 @@
 #include "screens/gain_diagram_texts.hpp"
 #include "screens/program_title.hpp"
 #include "tests/png_golden.hpp"
+#include "tests/screens/pixel_case.hpp"
 #include "tests/support.hpp"
 
 namespace tavo::testing {
@@ -35,17 +36,6 @@ TEST_F(GainDiagramTest, MatchesTheGoldenAtTheWait) {
   show_until_wait();
   ASSERT_EQ(screen.mode(), DisplayMode::graphics_640x480);
   expect_matches_golden(screen.surface(), "gain_diagram");
-}
-
-struct PixelCase {
-  const char* name;
-  int x;
-  int y;
-  int colour;
-};
-
-std::ostream& operator<<(std::ostream& out, const PixelCase& c) {
-  return out << c.name;
 }
 
 class GainDiagramPixel : public GainDiagramTest, public ::testing::WithParamInterface<PixelCase> {};
