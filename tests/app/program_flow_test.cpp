@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "screens/closing_screen_texts.hpp"
 #include "screens/report_positions.hpp"
@@ -124,6 +125,36 @@ TEST(ProgramFlow, AnOverflowTypedOnTheLastPageOfNotesIsReportedAtTheFirstEcho) {
   const std::string report =
       "Error 6 at pgm-ctr: " + std::to_string(position_entry_lower_frequency);
   EXPECT_EQ(row_bytes(run.screen, 20, 1, static_cast<int>(report.size()) + 1), report + " ");
+}
+
+}  // namespace
+}  // namespace tavo::testing
+
+namespace tavo::testing {
+namespace {
+
+// Every screen that one run shows at its waits for a key, for the typical run ended on the
+// closing screen.
+std::vector<TextScreen> screens_of_one_run() {
+  Session run;
+  run.device.keep_screens(true);
+  run.type_lines(typical_run);
+  run.type_lines({""});
+  run_program(run.screen);
+  return run.device.screens_at_waits();
+}
+
+TEST(ProgramFlow, ASecondRunInTheSameProcessShowsTheSameScreens) {
+  const std::vector<TextScreen> first = screens_of_one_run();
+  const std::vector<TextScreen> second = screens_of_one_run();
+  // One screen at each of the 23 keys of the run, and the final text mode.
+  ASSERT_EQ(first.size(), 24U);
+  ASSERT_EQ(second.size(), first.size());
+  EXPECT_EQ(first.front().mode(), DisplayMode::graphics_640x480);
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(second[i].to_text(), first[i].to_text()) << "screen " << i;
+    EXPECT_EQ(second[i].surface().pixels, first[i].surface().pixels) << "screen " << i;
+  }
 }
 
 }  // namespace
