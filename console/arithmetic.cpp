@@ -54,7 +54,11 @@ std::optional<Integer> to_integer(long double value) {
 
 }  // namespace
 
-std::optional<std::int16_t> to_int16(long double value) { return to_integer<std::int16_t>(value); }
-std::optional<std::int32_t> to_int32(long double value) { return to_integer<std::int32_t>(value); }
+std::optional<std::int16_t> to_int16(long double value) {
+  return to_integer<std::int16_t>(value);
+}
+std::optional<std::int32_t> to_int32(long double value) {
+  return to_integer<std::int32_t>(value);
+}
 
 }  // namespace tavo

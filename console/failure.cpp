@@ -16,7 +16,9 @@ void record_failure(int code) {
   if (pending_failure_code == 0) pending_failure_code = code;
 }
 
-int pending_failure() { return pending_failure_code; }
+int pending_failure() {
+  return pending_failure_code;
+}
 
 int take_pending_failure() {
   const int code = pending_failure_code;
@@ -24,7 +26,9 @@ int take_pending_failure() {
   return code;
 }
 
-void reset_failures() { pending_failure_code = 0; }
+void reset_failures() {
+  pending_failure_code = 0;
+}
 
 void report_failure(TextScreen& screen, int code, int position) {
   const int pending = take_pending_failure();

@@ -5,13 +5,15 @@
 
 #include "console/cp437.hpp"
 #include "console/failure.hpp"
-#include "console/font.hpp"
+#include "console/glyph_painter.hpp"
 
 namespace tavo {
 
 TextScreen::TextScreen(Device& device) : device_(&device) {}
 
-void TextScreen::blank_all_cells(Cell blank) { cells_.fill(blank); }
+void TextScreen::blank_all_cells(Cell blank) {
+  cells_.fill(blank);
+}
 
 void TextScreen::select_mode(DisplayMode mode) {
   if (mode != mode_) {
@@ -90,8 +92,7 @@ void TextScreen::write_text(Text text) {
   poll_break(*this);
   // A text that does not fit into the rest of the row starts on the next one.
   const auto length = static_cast<int>(text.size());
-  if (!wrap_pending_ && length <= screen_columns &&
-      cursor_column_ + length - 1 > screen_columns) {
+  if (!wrap_pending_ && length <= screen_columns && cursor_column_ + length - 1 > screen_columns) {
     end_line();
   }
   put_text(text);
@@ -137,8 +138,8 @@ void TextScreen::end_line() {
 }
 
 void TextScreen::paint(std::uint8_t character) {
-  const auto index = static_cast<std::size_t>((cursor_row_ - 1) * screen_columns +
-                                              (cursor_column_ - 1));
+  const auto index =
+      static_cast<std::size_t>((cursor_row_ - 1) * screen_columns + (cursor_column_ - 1));
   if (mode_ == DisplayMode::text_80x25) {
     cells_[index] = Cell{character, colours_.foreground, colours_.background, colours_.blink};
     return;
@@ -146,16 +147,8 @@ void TextScreen::paint(std::uint8_t character) {
   // In the graphics mode the whole cell is painted: the glyph in the text colour, the rest in
   // colour 0, whatever was drawn there before.
   cells_[index] = Cell{character, colours_.foreground, 0, false};
-  const GlyphRows& rows = glyph(character);
-  const int left = (cursor_column_ - 1) * cell_width;
-  const int top = (cursor_row_ - 1) * cell_height;
-  for (int y = 0; y < cell_height; ++y) {
-    const std::uint8_t bits = rows[static_cast<std::size_t>(y)];
-    for (int x = 0; x < cell_width; ++x) {
-      surface_.at(left + x, top + y) =
-          (bits & (0x80 >> x)) != 0 ? colours_.foreground : std::uint8_t{0};
-    }
-  }
+  paint_glyph(character, colours_.foreground, 0, surface_.cell_pixels(cursor_row_, cursor_column_),
+              surface_width);
 }
 
 void TextScreen::scroll() {
@@ -177,7 +170,9 @@ void TextScreen::scroll() {
 
 namespace {
 
-char hex_digit(int value) { return "0123456789ABCDEF"[value & 15]; }
+char hex_digit(int value) {
+  return "0123456789ABCDEF"[value & 15];
+}
 
 }  // namespace
 
