@@ -1,6 +1,7 @@
 #include "platform/screen_pixels.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include "console/glyph_painter.hpp"
 
@@ -10,24 +11,24 @@ namespace {
 
 void render_text_mode(const TextScreen& screen, bool blink_on, ScreenImage& image) {
   image.colours = pixels_of(text_palette_rgb);
-  for (int row = 1; row <= text_rows; ++row) {
-    for (int column = 1; column <= screen_columns; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      const auto foreground = static_cast<std::uint8_t>(cell.foreground & 15U);
-      const auto background = static_cast<std::uint8_t>(cell.background & 15U);
-      // A blinking cell in its dark phase shows only its background.
-      const bool glyph_shown = !cell.blink || blink_on;
-      paint_glyph(
-          cell.character, glyph_shown ? foreground : background, background,
-          image.pixels.data() + static_cast<std::size_t>((row - 1) * cell_height * surface_width +
-                                                         (column - 1) * cell_width),
-          surface_width);
-    }
+  const std::span<const Cell> cells = screen.cells();
+  for (std::size_t index = 0; index < cells.size(); ++index) {
+    const Cell& cell = cells[index];
+    const std::size_t row = index / screen_columns;
+    const std::size_t column = index % screen_columns;
+    const auto foreground = static_cast<std::uint8_t>(cell.foreground & 15U);
+    const auto background = static_cast<std::uint8_t>(cell.background & 15U);
+    // A blinking cell in its dark phase shows only its background.
+    const bool glyph_shown = !cell.blink || blink_on;
+    paint_glyph(cell.character, glyph_shown ? foreground : background, background,
+                image.pixels.data() + row * cell_height * surface_width + column * cell_width,
+                surface_width);
   }
   if (!screen.text_cursor_visible()) return;
   const CursorPosition cursor = screen.cursor_position();
-  const auto colour =
-      static_cast<std::uint8_t>(screen.cell(cursor.row, cursor.column).foreground & 15U);
+  const Cell& under_cursor =
+      screen.row_cells(cursor.row)[static_cast<std::size_t>(cursor.column - 1)];
+  const auto colour = static_cast<std::uint8_t>(under_cursor.foreground & 15U);
   for (int y = cell_height - 2; y < cell_height; ++y) {
     std::uint8_t* line =
         image.pixels.data() +
@@ -72,12 +73,8 @@ std::vector<Pixel> rgb_pixels(const ScreenImage& image) {
 
 bool has_blinking_cells(const TextScreen& screen) {
   if (screen.mode() != DisplayMode::text_80x25) return false;
-  for (int row = 1; row <= text_rows; ++row) {
-    for (int column = 1; column <= screen_columns; ++column) {
-      if (screen.cell(row, column).blink) return true;
-    }
-  }
-  return false;
+  const std::span<const Cell> cells = screen.cells();
+  return std::any_of(cells.begin(), cells.end(), [](const Cell& cell) { return cell.blink; });
 }
 
 bool shows_anything(const ScreenImage& image) {

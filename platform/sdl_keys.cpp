@@ -123,12 +123,23 @@ KeyOutcome map_key_down(const SdlKeyEvent& event) {
   }
 }
 
+// The keypad's decimal key, wherever a keyboard has it.
+bool is_keypad_decimal(std::int32_t scancode) {
+  return scancode == SDL_SCANCODE_KP_PERIOD || scancode == SDL_SCANCODE_KP_DECIMAL ||
+         scancode == SDL_SCANCODE_KP_COMMA;
+}
+
 KeyOutcome map_text(const SdlKeyEvent& event) {
   const unsigned mod = event.mod;
   // Ctrl and Alt combinations are keys of their own (some systems also send text for them);
   // AltGr types characters.
   const bool alt_gr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
   if ((mod & KMOD_LALT) != 0 || ((mod & KMOD_CTRL) != 0 && !alt_gr)) return {};
+  // The keypad's decimal key is there to type numbers: it types the decimal point on every
+  // layout, also where the layout gives it the comma (German), which would end the number.
+  if (is_keypad_decimal(event.scancode) && !event.text.empty()) {
+    return KeyOutcome{{Key::character('.')}, false, false};
+  }
   KeyOutcome outcome;
   for (const char32_t code_point : decode_utf8(event.text)) {
     if (const auto byte = unicode_to_cp437(code_point)) {
