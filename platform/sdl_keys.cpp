@@ -20,7 +20,7 @@ bool is_modifier_or_lock(std::int32_t scancode) {
 }
 
 // The keys that give a key press without a character code.
-bool is_key_without_code(std::int32_t sym, bool num_lock) {
+bool is_key_without_code(std::int32_t sym, bool keypad_types) {
   switch (sym) {
     case SDLK_UP:
     case SDLK_DOWN:
@@ -33,8 +33,8 @@ bool is_key_without_code(std::int32_t sym, bool num_lock) {
     case SDLK_DELETE:
     case SDLK_PAUSE:
       return true;
-    // The cursor block of the keypad, while NumLock is off (with NumLock the digits come as
-    // text).
+    // The cursor block of the keypad, while it does not type (with NumLock its digits and
+    // decimal point come as text).
     case SDLK_KP_8:
     case SDLK_KP_2:
     case SDLK_KP_6:
@@ -44,7 +44,7 @@ bool is_key_without_code(std::int32_t sym, bool num_lock) {
     case SDLK_KP_3:
     case SDLK_KP_0:
     case SDLK_KP_PERIOD:
-      return !num_lock;
+      return !keypad_types;
     default:
       return (sym >= SDLK_F1 && sym <= SDLK_F12) || (sym >= SDLK_F13 && sym <= SDLK_F24);
   }
@@ -86,11 +86,13 @@ KeyOutcome map_key_down(const SdlKeyEvent& event) {
     if ((mod & KMOD_ALT) != 0) return KeyOutcome{{}, false, true};
     return key(Key::character(key_return));
   }
-  const bool num_lock = (mod & KMOD_NUM) != 0;
-  // Keypad 4 is the keypad's Left arrow while NumLock is off; with NumLock its digit is text.
-  const bool left_arrow = sym == SDLK_LEFT || (sym == SDLK_KP_4 && !num_lock);
+  // The keypad types with NumLock, and whenever its key press brings a text (a key sent by a
+  // program with its keysym, whatever the state of NumLock).
+  const bool keypad_types = (mod & KMOD_NUM) != 0 || event.text_follows;
+  // Keypad 4 is the keypad's Left arrow while the keypad does not type; else its digit is text.
+  const bool left_arrow = sym == SDLK_LEFT || (sym == SDLK_KP_4 && !keypad_types);
   const bool known = sym == SDLK_BACKSPACE || sym == SDLK_ESCAPE || sym == SDLK_TAB || left_arrow ||
-                     is_key_without_code(sym, num_lock) || is_character_key(sym);
+                     is_key_without_code(sym, keypad_types) || is_character_key(sym);
   if (!known) return {};
   // Alt combinations give no character code.
   if (left_alt) return key(Key::without_code());
@@ -105,7 +107,7 @@ KeyOutcome map_key_down(const SdlKeyEvent& event) {
     default:
       break;
   }
-  if (is_key_without_code(sym, num_lock)) return key(Key::without_code());
+  if (is_key_without_code(sym, keypad_types)) return key(Key::without_code());
   // What is left are character keys: their characters come as text, except with Ctrl.
   if (!ctrl || alt_gr) return {};
   if (const int letter = letter_of(sym, scancode); letter >= 0) {

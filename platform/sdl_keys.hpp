@@ -22,6 +22,8 @@ struct SdlKeyEvent {
   // (a text event carries none).
   std::uint16_t mod = 0;
   std::string_view text;  // UTF-8 of a text input
+  // Of a key press: whether its text is the next event (the key types a character).
+  bool text_follows = false;
 };
 
 struct KeyOutcome {

@@ -45,6 +45,7 @@ class SdlWindowDevice final : public Device {
  private:
   void handle(const SDL_Event& event, Keyboard& keyboard);
   void end_by_window(Keyboard& keyboard);
+  static bool text_follows();
   void show(const TextScreen& screen);
   void show_frame(RowRange rows);
   void close();
@@ -184,7 +185,8 @@ void SdlWindowDevice::handle(const SDL_Event& event, Keyboard& keyboard) {
                              event.key.keysym.sym,
                              event.key.keysym.scancode,
                              modifiers_,
-                             {}});
+                             {},
+                             text_follows()});
       break;
     case SDL_TEXTINPUT:
       if (holding_last_screen_ && last_key_repeated_) return;
@@ -210,6 +212,13 @@ void SdlWindowDevice::handle(const SDL_Event& event, Keyboard& keyboard) {
                             full_screen_ ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0U);
     redraw_pending_ = true;
   }
+}
+
+// SDL queues the text of a key press right behind it, both taken from one event of the display.
+bool SdlWindowDevice::text_follows() {
+  SDL_Event next;
+  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+         next.type == SDL_TEXTINPUT;
 }
 
 void SdlWindowDevice::show_frame(RowRange rows) {

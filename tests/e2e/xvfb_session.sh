@@ -6,7 +6,7 @@
 #   screen_size the size of the virtual screen (1280x1024 unless set)
 
 # Without the X tools the test is skipped (exit code 77).
-for tool in Xvfb xdotool setxkbmap xwd convert cmp; do
+for tool in Xvfb xdotool setxkbmap xkbcomp xwd convert cmp; do
   if ! command -v "$tool" > /dev/null; then
     echo "SKIPPED: $tool is missing (Debian packages xvfb xdotool x11-xkb-utils x11-apps imagemagick)"
     exit 77

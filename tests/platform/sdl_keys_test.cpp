@@ -28,7 +28,11 @@ constexpr std::uint16_t ralt = KMOD_RALT;
 constexpr std::uint16_t mode = KMOD_MODE;
 
 SdlKeyEvent down(SDL_Keycode sym, SDL_Scancode scancode, std::uint16_t mod) {
-  return {SdlKeyEvent::Kind::key_down, sym, scancode, mod, {}};
+  return {SdlKeyEvent::Kind::key_down, sym, scancode, mod, {}, false};
+}
+// A key press whose text is the next event.
+SdlKeyEvent down_with_text(SDL_Keycode sym, SDL_Scancode scancode, std::uint16_t mod) {
+  return {SdlKeyEvent::Kind::key_down, sym, scancode, mod, {}, true};
 }
 // A text, typed by the key press of `scancode` (none: a text without a key press of its own).
 SdlKeyEvent text(const char* utf8, std::uint16_t mod = none,
@@ -109,7 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
         // key is Delete.
         KeyCase{"keypad_decimal_key_press", down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, num),
                 nothing},
-        KeyCase{"keypad_delete", down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, none), no_code}),
+        KeyCase{"keypad_delete", down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, none), no_code},
+        // A key sent by a program with its keysym brings its text whatever NumLock says: the
+        // text decides that the key types.
+        KeyCase{"keypad_decimal_sent_without_numlock",
+                down_with_text(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, none), nothing},
+        KeyCase{"keypad_1_sent_without_numlock", down_with_text(SDLK_KP_1, SDL_SCANCODE_KP_1, none),
+                nothing},
+        KeyCase{"keypad_4_sent_without_numlock", down_with_text(SDLK_KP_4, SDL_SCANCODE_KP_4, none),
+                nothing}),
     [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
