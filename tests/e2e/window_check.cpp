@@ -20,6 +20,7 @@
 #include "console/cp437.hpp"
 #include "console/failure.hpp"
 #include "console/text_screen.hpp"
+#include "console/utf8.hpp"
 #include "platform/headless.hpp"
 #include "platform/screen_pixels.hpp"
 #include "platform/sdl_window.hpp"
@@ -176,15 +177,7 @@ class RecordingDevice final : public Device {
 // UTF-8 to code page 437 bytes: what typing the text on the keyboard gives.
 std::string typed_bytes(const std::string& utf8) {
   std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-    char32_t value = length == 1 ? lead : lead & (0x7FU >> length);
-    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < utf8.size(); ++k) {
-      value =
-          value << 6 | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3FU);
-    }
-    i += static_cast<std::size_t>(length);
+  for (const char32_t value : decode_utf8(utf8)) {
     if (value == 0x2400) {
       out += '\0';  // ␀: a key without a character code
     } else if (value == 0x2403) {
