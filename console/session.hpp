@@ -37,6 +37,11 @@ class Session {
   void set_colours(int foreground, int background);
   void write_text(Text text);
   void end_line() { screen_.end_line(); }
+  // The text, then the line end.
+  void write_line(Text text) {
+    write_text(text);
+    end_line();
+  }
   void put_text(Text text) { screen_.put_text(text); }
   CursorPosition cursor_position() const { return screen_.cursor_position(); }
 

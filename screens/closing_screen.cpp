@@ -6,19 +6,9 @@
 
 namespace tavo {
 
-namespace {
-
 using colours::black;
 using colours::cyan;
 using colours::light_magenta;
-
-
-void write_line(Session& session, Text text) {
-  session.write_text(text);
-  session.end_line();
-}
-
-}  // namespace
 
 void show_closing_screen(Session& session) {
   // The results are still in the text mode; the switch to the graphics mode clears the display.
@@ -26,11 +16,11 @@ void show_closing_screen(Session& session) {
   session.select_mode(DisplayMode::graphics_640x480);
   session.set_colours(cyan, black);
   for (int i = 0; i < 4; ++i) session.end_line();
-  for (const BannerRow& row : closing_texts::banner) write_line(session, row.text());
+  for (const BannerRow& row : closing_texts::banner) session.write_line(row.text());
 
   session.set_cursor(13, 1);
   session.set_colours(light_magenta, black);
-  for (Text line : closing_texts::information) write_line(session, line);
+  for (Text line : closing_texts::information) session.write_line(line);
   for (int i = 0; i < 4; ++i) session.end_line();
 
   // The line typed is not used.

@@ -1,7 +1,7 @@
 #include "screens/construction_screen.hpp"
 
-#include "console/colours.hpp"
 #include "console/arithmetic.hpp"
+#include "console/colours.hpp"
 #include "console/line_input.hpp"
 #include "console/vector_drawing.hpp"
 #include "screens/construction_screen_texts.hpp"
@@ -19,12 +19,6 @@ using colours::light_magenta;
 using colours::red;
 using colours::white;
 using colours::yellow;
-
-
-void write_line(Session& session, Text text) {
-  session.write_text(text);
-  session.end_line();
-}
 
 // The side view on the left, the front view on the right. Equal colours mark the parts of the
 // same boom; a later shape covers an earlier one.
@@ -76,21 +70,21 @@ void show_construction_screen(Session& session) {
 
   session.set_cursor(9, 4);
   session.set_colours(light_magenta, session.bg_color());
-  write_line(session, construction_texts::element_numbers);
+  session.write_line(construction_texts::element_numbers);
   session.set_cursor(12, 4);
   session.set_colours(light_magenta, session.bg_color());
-  write_line(session, construction_texts::spacing_labels);
+  session.write_line(construction_texts::spacing_labels);
 
   draw_sketch(session);
   session.set_cursor(17, 35);
-  write_line(session, construction_texts::view_names);
+  session.write_line(construction_texts::view_names);
 
   // Page 1: the first line from column 3, the others from column 1 after the line ends.
   session.set_cursor(20, 3);
   session.set_colours(light_green, session.bg_color());
-  for (Text line : construction_texts::page_1_upper) write_line(session, line);
+  for (Text line : construction_texts::page_1_upper) session.write_line(line);
   session.end_line();
-  for (Text line : construction_texts::page_1_lower) write_line(session, line);
+  for (Text line : construction_texts::page_1_lower) session.write_line(line);
   draw_note_frame(session);
 
   session.set_cursor(29, 69);
@@ -104,7 +98,7 @@ void show_construction_screen(Session& session) {
     // A row always fits; were it not to, the conversion would have recorded failure 6 and the
     // cursor setting would report it.
     session.set_cursor(to_int16(session.failures(), row).value_or(0), 4);
-    write_line(session, construction_texts::note_row_blanks);
+    session.write_line(construction_texts::note_row_blanks);
   }
 
   // Page 2.
@@ -112,7 +106,7 @@ void show_construction_screen(Session& session) {
   int row = 20;
   for (Text line : construction_texts::page_2) {
     session.set_cursor(row++, 3);
-    write_line(session, line);
+    session.write_line(line);
   }
   draw_note_frame(session);
 

@@ -24,7 +24,6 @@ using colours::magenta;
 using colours::red;
 using colours::yellow;
 
-
 struct Segment {
   float x1, y1, x2, y2;
 };
@@ -153,11 +152,6 @@ constexpr std::array<ContourCurve, 14> contour_curves = {{
     curve({{442, 311, 629, 248}}, std::nullopt),
 }};
 
-void write_line(Session& session, Text text) {
-  session.write_text(text);
-  session.end_line();
-}
-
 }  // namespace
 
 void show_gain_diagram(Session& session) {
@@ -174,14 +168,14 @@ void show_gain_diagram(Session& session) {
   write_program_title(session);
   session.end_line();
   for (Text value : gain_diagram_texts::spacing_scale) {
-    write_line(session, value);
+    session.write_line(value);
     session.end_line();
   }
   session.set_colours(cyan, session.bg_color());
-  write_line(session, gain_diagram_texts::shortening_scale);
+  session.write_line(gain_diagram_texts::shortening_scale);
   session.set_colours(cyan, session.bg_color());
   session.end_line();
-  for (Text line : gain_diagram_texts::caption) write_line(session, line);
+  for (Text line : gain_diagram_texts::caption) session.write_line(line);
 
   draw_box(session, 32, 70, 630, 329, light_magenta);
   draw_box(session, 33, 71, 629, 328, red);
@@ -198,7 +192,7 @@ void show_gain_diagram(Session& session) {
     for (const Segment& s : curve.segments()) draw_line(session, s.x1, s.y1, s.x2, s.y2);
     if (curve.label) {
       session.set_cursor(curve.label->row, curve.label->column);
-      write_line(session, curve.label->text);
+      session.write_line(curve.label->text);
     }
   }
   // The example of the caption: spacing factor 0.10 and shortening factor .94.

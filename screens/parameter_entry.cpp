@@ -1,5 +1,7 @@
 #include "screens/parameter_entry.hpp"
 
+#include <span>
+
 #include "console/colours.hpp"
 #include "console/line_input.hpp"
 #include "console/number_format.hpp"
@@ -19,41 +21,128 @@ using colours::light_grey;
 using colours::red;
 using colours::yellow;
 
-void line_at(Session& session, int row, int column, int foreground, int background, Text text) {
-  session.set_cursor(row, column);
-  session.set_colours(foreground, background);
-  session.write_text(text);
-  session.end_line();
+// A text at its place in its colours; the frame's light grey is the screen's bg_color.
+struct EntryLine {
+  static constexpr int frame = -1;  // the background: bg_color
+  int row;
+  int column;
+  int foreground;
+  int background;
+  Text text;
+  bool line_end = true;
+};
+
+void draw(Session& session, const EntryLine& line) {
+  session.set_cursor(line.row, line.column);
+  session.set_colours(line.foreground,
+                      line.background == EntryLine::frame ? session.bg_color() : line.background);
+  session.write_text(line.text);
+  if (line.line_end) session.end_line();
 }
 
-void text_at(Session& session, int row, int column, int foreground, int background, Text text) {
-  session.set_cursor(row, column);
-  session.set_colours(foreground, background);
-  session.write_text(text);
-}
+// One entry screen: its texts, the place where the value is typed, the texts drawn after it,
+// the line of the summary block that shows the value as stored, and the blanks that clear the
+// upper half afterwards (none on the last screen: its explanation stays for the final wait).
+struct EntryStep {
+  std::span<const EntryLine> before;
+  int value_column;
+  float DesignParameters::*value;
+  std::span<const EntryLine> after;
+  int echo_row;
+  Text echo_label;
+  int echo_position;
+  Text unit;
+  Text clearing;
+};
 
-// The typed value is echoed in the colours in force, starting where the cursor is put.
-void read_value_at(Session& session, int row, int column, float& value) {
-  session.set_cursor(row, column);
+constexpr int frame = EntryLine::frame;
+
+constexpr EntryLine lower_lines[] = {
+    {4, 14, blue, frame, texts::lower_heading},
+    {9, 2, red, frame, texts::rule},
+    {10, 14, black, frame, texts::lower_prompt},
+    {11, 14, black, frame, texts::megahertz_prompt, false},
+};
+constexpr EntryLine lower_lines_after[] = {{18, 2, red, frame, texts::rule}};
+constexpr EntryLine upper_lines[] = {
+    {9, 2, red, frame, texts::rule},
+    {4, 14, blue, frame, texts::upper_heading},
+    {10, 14, black, frame, texts::upper_prompt},
+    {11, 14, black, frame, texts::megahertz_prompt, false},
+};
+constexpr EntryLine shortening_lines[] = {
+    {9, 2, red, frame, texts::rule},
+    {24, 1, yellow, red, texts::factor_bar},
+    {4, 14, blue, frame, texts::shortening_line_1},
+    {5, 14, blue, frame, texts::shortening_line_2},
+    {6, 14, blue, frame, texts::shortening_line_3},
+    {10, 14, black, frame, texts::shortening_prompt},
+    {11, 14, black, frame, texts::shortening_range, false},
+};
+constexpr EntryLine spacing_lines[] = {
+    {9, 2, red, frame, texts::rule},
+    {24, 1, yellow, red, texts::factor_bar},
+    {4, 14, blue, frame, texts::spacing_line_1},
+    {5, 14, blue, frame, texts::spacing_line_2},
+    {6, 14, blue, frame, texts::spacing_line_3},
+    {7, 14, blue, frame, texts::spacing_line_4},
+    {10, 14, black, frame, texts::spacing_prompt},
+    {11, 14, black, frame, texts::spacing_range, false},
+};
+
+constexpr EntryStep entry_steps[] = {
+    {lower_lines, 48, &DesignParameters::lower_frequency_mhz, lower_lines_after, 19,
+     texts::lower_echo, position_entry_lower_frequency, texts::megahertz, texts::first_clearing},
+    {upper_lines,
+     48,
+     &DesignParameters::upper_frequency_mhz,
+     {},
+     20,
+     texts::upper_echo,
+     position_entry_upper_frequency,
+     texts::megahertz,
+     texts::later_clearing},
+    {shortening_lines,
+     42,
+     &DesignParameters::shortening_factor,
+     {},
+     21,
+     texts::shortening_echo,
+     position_entry_shortening_factor,
+     {},
+     texts::later_clearing},
+    {spacing_lines,
+     47,
+     &DesignParameters::spacing_factor,
+     {},
+     22,
+     texts::spacing_echo,
+     position_entry_spacing_factor,
+     {},
+     {}},
+};
+
+void enter_value(Session& session, const EntryStep& step, DesignParameters& parameters) {
+  for (const EntryLine& line : step.before) draw(session, line);
+  // The typed value is echoed in the colours in force, starting where the cursor is put.
+  float& value = parameters.*step.value;
+  session.set_cursor(11, step.value_column);
   session.set_colours(black, session.bg_color());
   read_number(session, value);
-}
+  for (const EntryLine& line : step.after) draw(session, line);
 
-// One line of the summary block: the label, the value as stored and an optional unit.
-void echo_line(Session& session, int row, Text label, float value, int position, Text unit) {
-  text_at(session, row, 14, red, session.bg_color(), label);
-  write_number(session, value, position);
-  if (!unit.empty()) session.write_text(unit);
+  // The summary block: the label, the value as stored and the unit, if any.
+  draw(session, {step.echo_row, 14, red, frame, step.echo_label, false});
+  write_number(session, value, step.echo_position);
+  if (!step.unit.empty()) session.write_text(step.unit);
   session.end_line();
-}
 
-// Clears rows 3 to 12 from column 2 in the colours left by the screen's last item; what lies
-// right of the cleared columns stays.
-void clear_upper_half(Session& session, Text blanks) {
+  // Rows 3 to 12 are cleared from column 2 in the colours left by the screen's last item; what
+  // lies right of the cleared columns stays.
+  if (step.clearing.empty()) return;
   for (int row = 3; row <= 12; ++row) {
     session.set_cursor(row, 2);
-    session.write_text(blanks);
-    session.end_line();
+    session.write_line(step.clearing);
   }
 }
 
@@ -63,74 +152,18 @@ void set_up(Session& session) {
   session.set_colours(light_grey, black);
   session.clear_screen();
   session.set_bg_color(light_grey);
-  for (int row = 3; row <= 23; ++row)
-    line_at(session, row, 1, red, session.bg_color(), texts::frame_row);
-  line_at(session, 2, 1, yellow, red, texts::title_bar);
-  line_at(session, 24, 1, yellow, red, texts::entry_bar);
-}
-
-void enter_lower_frequency(Session& session, DesignParameters& parameters) {
-  line_at(session, 4, 14, blue, session.bg_color(), texts::lower_heading);
-  line_at(session, 9, 2, red, session.bg_color(), texts::rule);
-  line_at(session, 10, 14, black, session.bg_color(), texts::lower_prompt);
-  text_at(session, 11, 14, black, session.bg_color(), texts::megahertz_prompt);
-  read_value_at(session, 11, 48, parameters.lower_frequency_mhz);
-  line_at(session, 18, 2, red, session.bg_color(), texts::rule);
-  echo_line(session, 19, texts::lower_echo, parameters.lower_frequency_mhz,
-            position_entry_lower_frequency, texts::megahertz);
-  clear_upper_half(session, texts::first_clearing);
-}
-
-void enter_upper_frequency(Session& session, DesignParameters& parameters) {
-  line_at(session, 9, 2, red, session.bg_color(), texts::rule);
-  line_at(session, 4, 14, blue, session.bg_color(), texts::upper_heading);
-  line_at(session, 10, 14, black, session.bg_color(), texts::upper_prompt);
-  text_at(session, 11, 14, black, session.bg_color(), texts::megahertz_prompt);
-  read_value_at(session, 11, 48, parameters.upper_frequency_mhz);
-  echo_line(session, 20, texts::upper_echo, parameters.upper_frequency_mhz,
-            position_entry_upper_frequency, texts::megahertz);
-  clear_upper_half(session, texts::later_clearing);
-}
-
-void enter_shortening_factor(Session& session, DesignParameters& parameters) {
-  line_at(session, 9, 2, red, session.bg_color(), texts::rule);
-  line_at(session, 24, 1, yellow, red, texts::factor_bar);
-  line_at(session, 4, 14, blue, session.bg_color(), texts::shortening_line_1);
-  line_at(session, 5, 14, blue, session.bg_color(), texts::shortening_line_2);
-  line_at(session, 6, 14, blue, session.bg_color(), texts::shortening_line_3);
-  line_at(session, 10, 14, black, session.bg_color(), texts::shortening_prompt);
-  text_at(session, 11, 14, black, session.bg_color(), texts::shortening_range);
-  read_value_at(session, 11, 42, parameters.shortening_factor);
-  echo_line(session, 21, texts::shortening_echo, parameters.shortening_factor,
-            position_entry_shortening_factor, {});
-  clear_upper_half(session, texts::later_clearing);
-}
-
-// The last screen is not cleared: its explanation stays for the final wait.
-void enter_spacing_factor(Session& session, DesignParameters& parameters) {
-  line_at(session, 9, 2, red, session.bg_color(), texts::rule);
-  line_at(session, 24, 1, yellow, red, texts::factor_bar);
-  line_at(session, 4, 14, blue, session.bg_color(), texts::spacing_line_1);
-  line_at(session, 5, 14, blue, session.bg_color(), texts::spacing_line_2);
-  line_at(session, 6, 14, blue, session.bg_color(), texts::spacing_line_3);
-  line_at(session, 7, 14, blue, session.bg_color(), texts::spacing_line_4);
-  line_at(session, 10, 14, black, session.bg_color(), texts::spacing_prompt);
-  text_at(session, 11, 14, black, session.bg_color(), texts::spacing_range);
-  read_value_at(session, 11, 47, parameters.spacing_factor);
-  echo_line(session, 22, texts::spacing_echo, parameters.spacing_factor,
-            position_entry_spacing_factor, {});
+  for (int row = 3; row <= 23; ++row) draw(session, {row, 1, red, frame, texts::frame_row});
+  draw(session, {2, 1, yellow, red, texts::title_bar});
+  draw(session, {24, 1, yellow, red, texts::entry_bar});
 }
 
 }  // namespace
 
 void show_parameter_entry(Session& session, DesignParameters& parameters) {
   set_up(session);
-  enter_lower_frequency(session, parameters);
-  enter_upper_frequency(session, parameters);
-  enter_shortening_factor(session, parameters);
-  enter_spacing_factor(session, parameters);
+  for (const EntryStep& step : entry_steps) enter_value(session, step, parameters);
   // A last look at the four values before the calculation; the line typed is not used.
-  line_at(session, 24, 1, yellow, red, texts::return_bar);
+  draw(session, {24, 1, yellow, red, texts::return_bar});
   session.set_cursor(24, 77);
   session.set_colours(yellow, red);
   read_text(session);

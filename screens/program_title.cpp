@@ -5,8 +5,7 @@ namespace tavo {
 void write_program_title(Session& session) {
   for (const PlacedText& line : program_title) {
     session.set_cursor(line.row, line.column);
-    session.write_text(line.text);
-    session.end_line();
+    session.write_line(line.text);
   }
 }
 

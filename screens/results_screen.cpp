@@ -30,33 +30,42 @@ void write_picture(Session& session, Text picture, float value) {
   session.write_text(format_picture(picture, value));
 }
 
-void draw_element_line(Session& session, const ElementRow& row) {
-  const int screen_row = 3 + row.element_number;
-  session.set_cursor(screen_row, 3);
-  session.set_colours(light_green, session.bg_color());
-  session.write_text(texts::element);
-  write_picture(session, texts::number_picture, static_cast<float>(row.element_number));
+// One numbered length of the table: "<label><number>=" from `label_column`, the value in its
+// picture from `value_column`, " cm" and the line end.
+struct NumberedLength {
+  int label_column;
+  int colour;
+  Text label;
+  int value_column;
+  Text picture;
+};
+
+constexpr NumberedLength element_length{3, light_green, texts::element, 13,
+                                        texts::half_length_picture};
+constexpr NumberedLength spacing_length{30, light_cyan, texts::spacing, 40, texts::length_picture};
+
+void draw_numbered_length(Session& session, const NumberedLength& layout, int screen_row,
+                          int number, float value) {
+  session.set_cursor(screen_row, layout.label_column);
+  session.set_colours(layout.colour, session.bg_color());
+  session.write_text(layout.label);
+  write_picture(session, texts::number_picture, static_cast<float>(number));
   session.write_text(texts::equals);
-  session.set_cursor(screen_row, 13);
-  write_picture(session, texts::half_length_picture, row.half_length_cm);
-  session.write_text(texts::centimetres);
-  session.end_line();
+  session.set_cursor(screen_row, layout.value_column);
+  write_picture(session, layout.picture, value);
+  session.write_line(texts::centimetres);
+}
+
+void draw_element_line(Session& session, const ElementRow& row) {
+  draw_numbered_length(session, element_length, 3 + row.element_number, row.element_number,
+                       row.half_length_cm);
 }
 
 // For element 21 this line is on the bottom row: its line end scrolls the screen before the
 // boom part is written on the new bottom row.
 void draw_spacing_line(Session& session, const ElementRow& row) {
   const int screen_row = 4 + row.element_number;
-  session.set_cursor(screen_row, 30);
-  session.set_colours(light_cyan, session.bg_color());
-  session.write_text(texts::spacing);
-  write_picture(session, texts::number_picture, static_cast<float>(row.element_number));
-  session.write_text(texts::equals);
-  session.set_cursor(screen_row, 40);
-  write_picture(session, texts::length_picture, row.spacing_cm);
-  session.write_text(texts::centimetres);
-  session.end_line();
-
+  draw_numbered_length(session, spacing_length, screen_row, row.element_number, row.spacing_cm);
   session.set_cursor(screen_row, 56);
   session.set_colours(light_magenta, session.bg_color());
   session.write_text(texts::boom);
@@ -89,13 +98,11 @@ void draw_not_computable(Session& session) {
   for (int row = first_table_row; row <= last_table_row; ++row) {
     session.set_cursor(row, 1);
     session.set_colours(red, light_grey);
-    session.write_text(texts::blank_row);
-    session.end_line();
+    session.write_line(texts::blank_row);
   }
   session.set_cursor(10, 2);
   session.set_colours(red, light_grey);
-  session.write_text(texts::not_computable);
-  session.end_line();
+  session.write_line(texts::not_computable);
 }
 
 // The first number in free format here is the lower frequency: an arithmetic failure of the
@@ -104,8 +111,7 @@ void draw_header(Session& session, const DesignParameters& parameters, const Des
   for (int row = 1; row <= 3; ++row) {
     session.set_cursor(row, 1);
     session.set_colours(light_magenta, red);
-    session.write_text(texts::blank_row);
-    session.end_line();
+    session.write_line(texts::blank_row);
   }
   session.set_colours(yellow, red);
 
@@ -114,8 +120,7 @@ void draw_header(Session& session, const DesignParameters& parameters, const Des
   write_number(session, parameters.lower_frequency_mhz, position_results_lower_frequency);
   session.write_text(texts::to);
   write_number(session, parameters.upper_frequency_mhz, position_results_upper_frequency);
-  session.write_text(texts::megahertz);
-  session.end_line();
+  session.write_line(texts::megahertz);
 
   session.set_cursor(1, 46);
   session.write_text(texts::gain);
@@ -137,8 +142,7 @@ void draw_header(Session& session, const DesignParameters& parameters, const Des
   session.set_cursor(2, 6);
   session.write_text(texts::shortest_element);
   write_picture(session, texts::length_picture, result.shortest_element_cm);
-  session.write_text(texts::centimetres);
-  session.end_line();
+  session.write_line(texts::centimetres);
 }
 
 }  // namespace
