@@ -57,20 +57,21 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The TAVO developers")
 set(CPACK_PACKAGE_CONTACT "The TAVO developers <tavo@tavo-lpda.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "calculator for log-periodic dipole antennas (LPDA)")
+# The long description below the summary, in English and German: CPack indents every line and
+# turns the empty one into the paragraph mark.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "calculator for log-periodic dipole antennas (LPDA)
- TAVO computes log-periodic dipole antennas for radio amateurs: from the
- lower and upper limit frequency, the shortening factor tau and the spacing
- factor sigma it shows, for up to 21 elements, the half-length of each
- element, the spacing to the next one and the boom length, with the expected
- gain and the optimum spacing factor. All screens are German, in a window or
- in a terminal; building notes and pictures of the screens are included.
- .
- TAVO berechnet logarithmisch-periodische Dipolantennen für Funkamateure:
- aus unterer und oberer Grenzfrequenz, Verkürzungsfaktor Tau und Spacefaktor
- Sigma zeigt es für bis zu 21 Elemente die halbe Länge jedes Elementes, den
- Abstand zum nächsten und die Boomlänge, dazu den zu erwartenden Gewinn und
- den günstigsten Spacefaktor. Mit Bauhinweisen und Bildern der Bildschirme.")
+    "TAVO computes log-periodic dipole antennas for radio amateurs: from the
+lower and upper limit frequency, the shortening factor tau and the spacing
+factor sigma it shows, for up to 21 elements, the half-length of each
+element, the spacing to the next one and the boom length, with the expected
+gain and the optimum spacing factor. All screens are German, in a window or
+in a terminal; building notes and pictures of the screens are included.
+
+TAVO berechnet logarithmisch-periodische Dipolantennen für Funkamateure:
+aus unterer und oberer Grenzfrequenz, Verkürzungsfaktor Tau und Spacefaktor
+Sigma zeigt es für bis zu 21 Elemente die halbe Länge jedes Elementes, den
+Abstand zum nächsten und die Boomlänge, dazu den zu erwartenden Gewinn und
+den günstigsten Spacefaktor. Mit Bauhinweisen und Bildern der Bildschirme.")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -79,5 +80,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                                                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/cpack)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_SOURCE_DIR}/build/package)
 include(CPack)
