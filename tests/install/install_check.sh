@@ -2,9 +2,10 @@
 # Installs the build into a temporary DESTDIR and checks every installed file: the file list,
 # the desktop entry, the metainfo, both manual pages, TAVO_DOC, the pictures and icons pixel for
 # pixel (through the picture check program), and the installed program's options.
-#   install_check.sh BUILD_DIR PICTURE_CHECK APP_ID GOLDEN_DIR
+# The copies of the pictures that the README shows (docs/screens) are the installed ones.
+#   install_check.sh BUILD_DIR PICTURE_CHECK APP_ID GOLDEN_DIR SOURCE_DIR
 set -euo pipefail
-build=$1 picture_check=$2 app_id=$3 golden=$4
+build=$1 picture_check=$2 app_id=$3 golden=$4 source=$5
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 failures=0
@@ -79,6 +80,11 @@ grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
 
 # The pictures and icons, pixel for pixel.
 "$picture_check" "$doc" "$usr/share/icons/hicolor" "$app_id" "$golden" || fail "pictures or icons"
+
+for copy in "$source"/docs/screens/*.GIF; do
+  cmp -s "$copy" "$doc/$(basename "$copy")" ||
+    fail "docs/screens/$(basename "$copy") is not the installed picture: copy it from the build's pictures/ folder"
+done
 
 # The installed program's options: arguments, exit code, stream, first line.
 bin=$usr/bin/tavo
