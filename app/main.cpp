@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", chosen.why_none.c_str());
     return 1;
   }
-  tavo::TextScreen screen(*chosen.device);
-  tavo::run_program(screen);
+  tavo::Session session(*chosen.device);
+  tavo::run_program(session);
   return 0;
 }

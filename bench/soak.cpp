@@ -221,8 +221,8 @@ int main(int argc, char** argv) {
 
   SoakDevice soak(0, passes);
   {
-    tavo::TextScreen screen(soak);
-    tavo::run_program(screen);
+    tavo::Session session(soak);
+    tavo::run_program(session);
   }
 
   // A fresh run from the last new antenna on must end at the same screen.
@@ -230,8 +230,8 @@ int main(int argc, char** argv) {
   while (start > 0 && !starts_new_antenna(start)) --start;
   SoakDevice fresh(start, passes);
   {
-    tavo::TextScreen screen(fresh);
-    tavo::run_program(screen);
+    tavo::Session session(fresh);
+    tavo::run_program(session);
   }
   const bool same =
       !soak.last_menu_screen.empty() && soak.last_menu_screen == fresh.last_menu_screen;

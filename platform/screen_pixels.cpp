@@ -2,32 +2,26 @@
 
 #include <algorithm>
 
-#include "console/font.hpp"
+#include "console/glyph_painter.hpp"
 
 namespace tavo {
 
 namespace {
 
 void render_text_mode(const TextScreen& screen, bool blink_on, ScreenImage& image) {
-  for (int colour = 0; colour < 16; ++colour)
-    image.colours[static_cast<std::size_t>(colour)] = pixel_of(text_colour_rgb(colour));
+  image.colours = pixels_of(text_palette_rgb);
   for (int row = 1; row <= text_rows; ++row) {
     for (int column = 1; column <= screen_columns; ++column) {
       const Cell& cell = screen.cell(row, column);
       const auto foreground = static_cast<std::uint8_t>(cell.foreground & 15U);
       const auto background = static_cast<std::uint8_t>(cell.background & 15U);
+      // A blinking cell in its dark phase shows only its background.
       const bool glyph_shown = !cell.blink || blink_on;
-      const GlyphRows& rows = glyph(cell.character);
-      std::uint8_t* cell_origin =
+      paint_glyph(
+          cell.character, glyph_shown ? foreground : background, background,
           image.pixels.data() + static_cast<std::size_t>((row - 1) * cell_height * surface_width +
-                                                         (column - 1) * cell_width);
-      for (int y = 0; y < cell_height; ++y) {
-        const unsigned bits = glyph_shown ? rows[static_cast<std::size_t>(y)] : 0U;
-        std::uint8_t* line = cell_origin + static_cast<std::size_t>(y * surface_width);
-        for (int x = 0; x < cell_width; ++x) {
-          line[x] = (bits & (0x80U >> x)) != 0 ? foreground : background;
-        }
-      }
+                                                         (column - 1) * cell_width),
+          surface_width);
     }
   }
   if (!screen.text_cursor_visible()) return;
@@ -44,8 +38,7 @@ void render_text_mode(const TextScreen& screen, bool blink_on, ScreenImage& imag
 }
 
 void render_graphics_mode(const GraphicsSurface& surface, ScreenImage& image) {
-  for (std::size_t i = 0; i < image.colours.size(); ++i)
-    image.colours[i] = pixel_of(ega_rgb(surface.palette[i]));
+  image.colours = pixels_of(palette_rgb(surface.palette));
   std::transform(surface.pixels.begin(), surface.pixels.end(), image.pixels.begin(),
                  [](std::uint8_t pixel) { return static_cast<std::uint8_t>(pixel & 15U); });
 }
@@ -99,19 +92,9 @@ Placement place_image(int window_width, int window_height, int image_width, int 
 }
 
 RowRange changed_rows(const ScreenImage& before, const ScreenImage& after) {
-  if (before.width != after.width || before.height != after.height ||
-      before.colours != after.colours)
-    return {0, after.height};
-  const auto row_equal = [&](int y) {
-    const auto start = static_cast<std::ptrdiff_t>(y) * after.width;
-    return std::equal(before.pixels.begin() + start, before.pixels.begin() + start + after.width,
-                      after.pixels.begin() + start);
-  };
-  int first = 0;
-  while (first < after.height && row_equal(first)) ++first;
-  int end = after.height;
-  while (end > first && row_equal(end - 1)) --end;
-  return {first, end};
+  if (before.width != after.width || before.colours != after.colours) return {0, after.height};
+  return tavo::changed_rows<std::uint8_t>(before.pixels, after.pixels,
+                                          static_cast<std::size_t>(after.width));
 }
 
 RowRange target_rows(Placement placement, RowRange rows, int target_height) {

@@ -3,6 +3,7 @@
 #include <SDL_keyboard.h>
 
 #include "console/cp437.hpp"
+#include "console/utf8.hpp"
 
 namespace tavo {
 
@@ -122,46 +123,6 @@ KeyOutcome map_key_down(const SdlKeyEvent& event) {
   }
 }
 
-// Decodes UTF-8; a malformed sequence is skipped.
-std::vector<char32_t> code_points_of(std::string_view text) {
-  std::vector<char32_t> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    char32_t value = 0;
-    if (lead < 0x80) {
-      length = 1;
-      value = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      value = lead & 0x1FU;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      value = lead & 0x0FU;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      value = lead & 0x07U;
-    } else {
-      ++i;
-      continue;
-    }
-    bool well_formed = i + static_cast<std::size_t>(length) <= text.size();
-    for (int k = 1; well_formed && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      well_formed = (next & 0xC0) == 0x80;
-      value = value << 6 | (next & 0x3FU);
-    }
-    if (!well_formed) {
-      ++i;
-      continue;
-    }
-    out.push_back(value);
-    i += static_cast<std::size_t>(length);
-  }
-  return out;
-}
-
 KeyOutcome map_text(const SdlKeyEvent& event) {
   const unsigned mod = event.mod;
   // Ctrl and Alt combinations are keys of their own (some systems also send text for them);
@@ -169,7 +130,7 @@ KeyOutcome map_text(const SdlKeyEvent& event) {
   const bool alt_gr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
   if ((mod & KMOD_LALT) != 0 || ((mod & KMOD_CTRL) != 0 && !alt_gr)) return {};
   KeyOutcome outcome;
-  for (const char32_t code_point : code_points_of(event.text)) {
+  for (const char32_t code_point : decode_utf8(event.text)) {
     if (const auto byte = unicode_to_cp437(code_point)) {
       outcome.keys.push_back(Key::character(*byte));
     }

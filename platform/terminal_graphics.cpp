@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/cp437.hpp"
-#include "console/font.hpp"
+#include "console/glyph_painter.hpp"
 
 #ifdef TAVO_HAVE_CHAFA
 #include <chafa.h>
@@ -42,25 +42,14 @@ TerminalColour colour_for(Rgb colour, bool rgb_colours) {
 // glyph in its foreground, the rest in colour 0.
 bool cell_shows_its_character(const TextScreen& screen, int row, int column) {
   const Cell& cell = screen.cell(row, column);
-  const GlyphRows& rows = glyph(cell.character);
-  const GraphicsSurface& surface = screen.surface();
-  const int left = (column - 1) * cell_width;
-  const int top = (row - 1) * cell_height;
-  for (int y = 0; y < cell_height; ++y) {
-    const std::uint8_t bits = rows[static_cast<std::size_t>(y)];
-    for (int x = 0; x < cell_width; ++x) {
-      const std::uint8_t expected = (bits & (0x80 >> x)) != 0 ? cell.foreground : std::uint8_t{0};
-      if ((surface.at(left + x, top + y) & 15) != expected) return false;
-    }
-  }
-  return true;
+  return shows_glyph(cell.character, cell.foreground, 0, screen.surface().cell_pixels(row, column),
+                     surface_width);
 }
 
 #ifdef TAVO_HAVE_CHAFA
 // The RGB of every pixel of the surface.
 std::vector<std::uint8_t> surface_rgba(const GraphicsSurface& surface) {
-  std::array<Rgb, 16> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = ega_rgb(surface.palette[i]);
+  const PaletteRgb colours = palette_rgb(surface.palette);
   std::vector<std::uint8_t> rgba(surface.pixels.size() * 4);
   for (std::size_t i = 0; i < surface.pixels.size(); ++i) {
     const Rgb colour = colours[surface.pixels[i] & 15];
@@ -89,9 +78,7 @@ IndexedPicture scaled_picture(const GraphicsSurface& surface, int width, int hei
   IndexedPicture picture;
   picture.width = width;
   picture.height = height;
-  for (std::size_t i = 0; i < picture.colours.size(); ++i) {
-    picture.colours[i] = ega_rgb(surface.palette[i]);
-  }
+  picture.colours = palette_rgb(surface.palette);
   picture.pixels.resize(static_cast<std::size_t>(width * height));
   const bool enlarge = width >= surface_width && height >= surface_height;
   for (int y = 0; y < height; ++y) {

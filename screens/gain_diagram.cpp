@@ -5,7 +5,6 @@
 
 #include "console/line_input.hpp"
 #include "console/vector_drawing.hpp"
-#include "screens/bg_color.hpp"
 #include "screens/gain_diagram_texts.hpp"
 #include "screens/program_title.hpp"
 
@@ -126,61 +125,61 @@ const std::array<ContourCurve, 14> contour_curves = {{
     {{{442, 311, 629, 248}}, std::nullopt},
 }};
 
-void write_line(TextScreen& screen, Text text) {
-  screen.write_text(text);
-  screen.end_line();
+void write_line(Session& session, Text text) {
+  session.write_text(text);
+  session.end_line();
 }
 
 }  // namespace
 
-void show_gain_diagram(TextScreen& screen) {
-  screen.clear_screen();
-  screen.select_mode(DisplayMode::graphics_640x480);
-  bg_color = 0;
+void show_gain_diagram(Session& session) {
+  session.clear_screen();
+  session.select_mode(DisplayMode::graphics_640x480);
+  session.set_bg_color(0);
 
   // A magenta line two pixels thick across the diagram, under everything else.
-  screen.set_colours(5, bg_color);
-  draw_line(screen, 35, 107, 629, 185);
-  draw_line(screen, 35, 108, 629, 186);
+  session.set_colours(5, session.bg_color());
+  draw_line(session, 35, 107, 629, 185);
+  draw_line(session, 35, 108, 629, 186);
 
-  screen.set_colours(13, bg_color);
-  write_program_title(screen);
-  screen.end_line();
+  session.set_colours(13, session.bg_color());
+  write_program_title(session);
+  session.end_line();
   for (Text value : gain_diagram_texts::spacing_scale) {
-    write_line(screen, value);
-    screen.end_line();
+    write_line(session, value);
+    session.end_line();
   }
-  screen.set_colours(3, bg_color);
-  write_line(screen, gain_diagram_texts::shortening_scale);
-  screen.set_colours(3, bg_color);
-  screen.end_line();
-  for (Text line : gain_diagram_texts::caption) write_line(screen, line);
+  session.set_colours(3, session.bg_color());
+  write_line(session, gain_diagram_texts::shortening_scale);
+  session.set_colours(3, session.bg_color());
+  session.end_line();
+  for (Text line : gain_diagram_texts::caption) write_line(session, line);
 
-  draw_box(screen, 32, 70, 630, 329, 13);
-  draw_box(screen, 33, 71, 629, 328, 4);
+  draw_box(session, 32, 70, 630, 329, 13);
+  draw_box(session, 33, 71, 629, 328, 4);
   // The grid lies over the frame and leaves its colour where it crosses it.
   for (float y = 87; y <= 315; y += 16) {
-    screen.set_colours(1, bg_color);
-    draw_line(screen, 32, y, 630, y);
+    session.set_colours(1, session.bg_color());
+    draw_line(session, 32, y, 630, y);
   }
-  for (float x = 62; x <= 620; x += 27) draw_line(screen, x, 70, x, 329);
+  for (float x = 62; x <= 620; x += 27) draw_line(session, x, 70, x, 329);
 
   // The labels are written after their curve, so their opaque cells cover grid and curves.
-  screen.set_colours(14, bg_color);
+  session.set_colours(14, session.bg_color());
   for (const ContourCurve& curve : contour_curves) {
-    for (const Segment& s : curve.segments) draw_line(screen, s.x1, s.y1, s.x2, s.y2);
+    for (const Segment& s : curve.segments) draw_line(session, s.x1, s.y1, s.x2, s.y2);
     if (curve.label) {
-      screen.set_cursor(curve.label->row, curve.label->column);
-      write_line(screen, curve.label->text);
+      session.set_cursor(curve.label->row, curve.label->column);
+      write_line(session, curve.label->text);
     }
   }
   // The example of the caption: spacing factor 0.10 and shortening factor .94.
-  draw_circle(screen, 197, 247, 3);
+  draw_circle(session, 197, 247, 3);
 
-  screen.set_cursor(29, 71);
-  screen.set_colours(13);
+  session.set_cursor(29, 71);
+  session.set_colours(13);
   float discarded = 0;
-  read_number(screen, discarded, gain_diagram_texts::prompt);
+  read_number(session, discarded, gain_diagram_texts::prompt);
 }
 
 }  // namespace tavo
