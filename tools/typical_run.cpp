@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "app/program_flow.hpp"
-#include "console/failure.hpp"
 #include "platform/headless.hpp"
 
 namespace tavo {
@@ -37,16 +36,14 @@ constexpr Line run_lines[] = {
 }  // namespace
 
 std::vector<RunPicture> typical_run_pictures() {
-  reset_failures();
   HeadlessDevice device;
   device.keep_screens(true);
   for (const Line& line : run_lines) {
     device.type(line.typed);
     device.type("\r");
   }
-  TextScreen screen(device);
-  run_program(screen);
-  reset_failures();
+  Session session(device);
+  run_program(session);
   if (!device.finished() || device.end_reason() != EndReason::normal_end) {
     throw std::runtime_error("the typical run did not end normally");
   }
