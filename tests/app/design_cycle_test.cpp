@@ -17,7 +17,7 @@ const std::string typical_entry = "144\r146\r.94\r.1\r\r";
 const std::string to_menu = typical_entry + "\r";
 
 const std::string menu_prompt{menu_texts::menu_prompt};
-const std::string spacing_prompt = menu_texts::spacing_prompt;
+const std::string spacing_prompt(menu_texts::spacing_prompt);
 
 enum class Stop { returned, waiting };
 
