@@ -19,6 +19,7 @@
 #include "app/program_flow.hpp"
 #include "console/device.hpp"
 #include "console/text_screen.hpp"
+#include "platform/symbol_picture.hpp"
 #include "platform/terminal_graphics.hpp"
 #include "platform/terminal_output.hpp"
 
