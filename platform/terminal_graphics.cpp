@@ -66,8 +66,8 @@ void append_kitty_image(std::string& out, const IndexedPicture& row, int image) 
   }
   uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
   std::vector<unsigned char> packed(packed_size);
-  if (compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), 6) !=
-      Z_OK) {
+  if (compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()),
+                Z_BEST_SPEED) != Z_OK) {
     return;
   }
   std::string data;
