@@ -9,7 +9,7 @@ int main() {
     std::fputs("TAVO braucht ein Fenster (X11 oder Wayland) oder ein Terminal.\n", stderr);
     return 1;
   }
-  tavo::TextScreen screen(*device);
-  tavo::run_program(screen);
+  tavo::Session session(*device);
+  tavo::run_program(session);
   return 0;
 }

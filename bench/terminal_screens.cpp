@@ -170,8 +170,8 @@ int main(int argc, char** argv) {
   EncodingDevice device(argc > 1 ? argv[1] : "");
   std::printf("%-15s %-8s %8s %8s %10s\n", "screen", "mode", "written", "afresh", "unchanged");
   {
-    tavo::TextScreen screen(device);
-    tavo::run_program(screen);
+    tavo::Session session(device);
+    tavo::run_program(session);
   }
   std::printf("results screen encoded afresh: %.2f us\n", device.full_encoding_us);
   if (!device.ended_normally) {
