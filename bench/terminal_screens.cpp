@@ -108,7 +108,7 @@ class EncodingDevice final : public tavo::Device {
     for (const Kind& kind : kinds) {
       tavo::TextScreen screen = shown;
       tavo::TextScreen typed = shown;
-      typed.set_cursor(29, 79);
+      if (!typed.set_cursor(29, 79)) return;
       typed.put_text("7");
       tavo::TerminalPicture picture;
       const std::size_t first = picture.show(screen, kind.terminal).size();

@@ -8,6 +8,7 @@
 
 #include "console/cp437.hpp"
 #include "console/glyph_painter.hpp"
+#include "console/session.hpp"
 #include "platform/headless.hpp"
 #include "screens/gain_diagram.hpp"
 
@@ -15,8 +16,8 @@ int main() {
   tavo::HeadlessDevice device;
   device.keep_screens(true);
   try {
-    tavo::TextScreen screen(device);
-    tavo::show_gain_diagram(screen);
+    tavo::Session session(device);
+    tavo::show_gain_diagram(session);
   } catch (const tavo::ScriptExhausted&) {
   }
   if (device.screens_at_waits().empty()) return 1;

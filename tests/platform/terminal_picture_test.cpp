@@ -16,8 +16,8 @@ namespace {
 
 class SymbolCells : public testing::ConsoleTest {
  protected:
-  SymbolCells() { screen.select_mode(DisplayMode::graphics_640x480); }
-  GraphicsSurface& surface() { return screen.surface(); }
+  SymbolCells() { session.select_mode(DisplayMode::graphics_640x480); }
+  GraphicsSurface& surface() { return screen.drawing_surface(); }
 };
 
 // The braille dot (column 0-1, row 0-3) that shows pixel (x, y) of an 8×16 cell.
@@ -126,18 +126,18 @@ TEST_F(SymbolCells, ThinDrawingInAQuadrantIsDotsAndThreeColoursTakeTheMainOne) {
 
 TEST_F(SymbolCells, RedrawingTheChangedRowsGivesTheFreshPicture) {
   for (int x = 0; x < 640; ++x) surface().at(x, (x * 7) % 480) = 9;
-  screen.set_colours(14);
-  screen.set_cursor(12, 30);
-  screen.write_text("GEWINN");
+  session.set_colours(14);
+  session.set_cursor(12, 30);
+  session.write_text("GEWINN");
   const struct { int columns, rows; } grids[] = {{80, 30}, {80, 25}, {53, 20}};
   for (const auto& grid : grids) {
     SCOPED_TRACE(grid.rows);
     TerminalFrame frame = symbol_frame(screen, grid.columns, grid.rows, false);
     TextScreen before = screen;
     // A line from pixel row 200 to 230 and a text in row 20.
-    for (int y = 200; y < 230; ++y) screen.surface().at(100 + y, y) = 12;
-    screen.set_cursor(20, 3);
-    screen.write_text("neu");
+    for (int y = 200; y < 230; ++y) screen.drawing_surface().at(100 + y, y) = 12;
+    session.set_cursor(20, 3);
+    session.write_text("neu");
     const RowRange pixels =
         changed_rows(std::span<const std::uint8_t>(before.surface().pixels),
                      std::span<const std::uint8_t>(screen.surface().pixels), surface_width);
@@ -235,23 +235,24 @@ std::vector<KittyImage> read_kitty_images(const std::string& bytes) {
 class IncrementalPicture : public testing::ConsoleTest {
  protected:
   IncrementalPicture() {
-    screen.select_mode(DisplayMode::graphics_640x480);
-    for (int x = 0; x < surface_width; ++x) screen.surface().at(x, x * 3 / 4) = 14;
-    screen.set_colours(13);
-    screen.set_cursor(29, 71);
-    screen.write_text("<RETURN>");
+    session.select_mode(DisplayMode::graphics_640x480);
+    for (int x = 0; x < surface_width; ++x) screen.drawing_surface().at(x, x * 3 / 4) = 14;
+    session.set_colours(13);
+    session.set_cursor(29, 71);
+    session.write_text("<RETURN>");
   }
   // A key typed at the prompt: its echo in row 29. The cell rows (from 1) of the layout that
   // show the pixel rows it changed.
   std::vector<int> type_echo(const PictureLayout& layout) {
     const GraphicsSurface before = screen.surface();
-    screen.set_cursor(29, 79);
-    screen.write_text("7");
+    session.set_cursor(29, 79);
+    session.write_text("7");
     const RowRange pixels =
         changed_rows(std::span<const std::uint8_t>(before.pixels),
                      std::span<const std::uint8_t>(screen.surface().pixels), surface_width);
     EXPECT_GE(pixels.first, 28 * cell_height);
     std::vector<int> rows;
+    if (layout.cell_height == 0) return rows;
     for (int row = pixels.first * layout.height / surface_height / layout.cell_height;
          row * layout.cell_height <
          (pixels.end * layout.height + surface_height - 1) / surface_height;
