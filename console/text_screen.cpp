@@ -101,12 +101,7 @@ void TextScreen::write_text(Text text) {
 
 void TextScreen::put_text(Text text) {
   ++revision_;
-  if (wrap_pending_) {
-    scroll();
-    cursor_row_ = bottom_row();
-    cursor_column_ = 1;
-    wrap_pending_ = false;
-  }
+  take_pending_wrap();
   for (std::size_t i = 0; i < text.size(); ++i) {
     paint(static_cast<std::uint8_t>(text[i]));
     if (cursor_column_ < screen_columns) {
@@ -126,12 +121,7 @@ void TextScreen::put_text(Text text) {
 
 void TextScreen::end_line() {
   ++revision_;
-  if (wrap_pending_) {
-    scroll();
-    cursor_row_ = bottom_row();
-    cursor_column_ = 1;
-    wrap_pending_ = false;
-  }
+  take_pending_wrap();
   cursor_column_ = 1;
   if (cursor_row_ < bottom_row()) {
     ++cursor_row_;
@@ -152,6 +142,14 @@ void TextScreen::paint(std::uint8_t character) {
   cells_[index] = Cell{character, colours_.foreground, 0, false};
   paint_glyph(character, colours_.foreground, 0, surface_.cell_pixels(cursor_row_, cursor_column_),
               surface_width);
+}
+
+void TextScreen::take_pending_wrap() {
+  if (!wrap_pending_) return;
+  scroll();
+  cursor_row_ = bottom_row();
+  cursor_column_ = 1;
+  wrap_pending_ = false;
 }
 
 void TextScreen::scroll() {

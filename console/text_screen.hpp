@@ -132,6 +132,8 @@ class TextScreen {
  private:
   void paint(std::uint8_t character);
   void scroll();
+  // The scroll that a text ending in the bottom-right cell left for the next output.
+  void take_pending_wrap();
   void blank_all_cells(Cell blank);
 
   DisplayMode mode_ = DisplayMode::text_80x25;
