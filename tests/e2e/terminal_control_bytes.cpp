@@ -111,8 +111,10 @@ std::optional<Violation> first_violation(std::string_view bytes) {
           if (!printable_ascii(byte(i))) return Violation{i, "control byte inside a string"};
           ++i;
         }
+      } else if (kind == '=' || kind == '>') {
+        at += 2;  // the keypad's application mode, on and off
       } else {
-        return Violation{at, "ESC not introducing CSI, OSC, DCS or APC"};
+        return Violation{at, "ESC not introducing CSI, OSC, DCS, APC or a keypad mode"};
       }
     } else if (lead < 0x20 || lead == 0x7F) {
       return Violation{at, "C0 control byte " + std::to_string(lead)};
@@ -129,9 +131,13 @@ std::optional<Violation> first_violation(std::string_view bytes) {
 
 // The check must find what it is there for.
 bool check_finds_faults() {
-  const char* good[] = {"\x1b[0;93;41mA\xE2\x98\xBA\x1b[?25h", "\x1b]0;x\x07", "\x1bPq#0!9~\x1b\\",
-                        "\x1b_Ga=d\x1b\\", "text\r\n"};
-  const char* bad[] = {"a\rb",           "\x07", "\x1b=", "\x1b[12",     "\xC2\x85",
+  const char* good[] = {"\x1b[0;93;41mA\xE2\x98\xBA\x1b[?25h",
+                        "\x1b]0;x\x07",
+                        "\x1bPq#0!9~\x1b\\",
+                        "\x1b_Ga=d\x1b\\",
+                        "\x1b=\x1b>",
+                        "text\r\n"};
+  const char* bad[] = {"a\rb",           "\x07", "\x1b(", "\x1b[12",     "\xC2\x85",
                        "\x1bPq\n\x1b\\", "\xC3", "\x7f",  "\x1b[1;\x08m"};
   for (const char* sample : good) {
     if (first_violation(sample)) return false;
@@ -161,6 +167,10 @@ class PtySession {
       ::unsetenv("WAYLAND_DISPLAY");
       ::unsetenv("TMUX");
       ::unsetenv("COLORTERM");
+      // A UTF-8 terminal: the glyphs are checked as UTF-8.
+      ::unsetenv("LC_ALL");
+      ::unsetenv("LC_CTYPE");
+      ::setenv("LANG", "C.UTF-8", 1);
       ::setenv("TERM", kind == TerminalKind::kitty ? "xterm-kitty" : "xterm-256color", 1);
       ::execl(program, program, static_cast<char*>(nullptr));
       std::_Exit(127);

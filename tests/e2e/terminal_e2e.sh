@@ -71,9 +71,10 @@ wait_for crash "Codes: 3"
 kill -SEGV "$(program_pid crash)"
 finished crash 139
 
-# Too small: one line says so; keys typed meanwhile wait; a larger window shows the screen.
+# Too small: one line says so, with the 80×30 that the graphics screens need as symbols (tmux
+# draws no pictures); keys typed meanwhile wait; a larger window shows the screen.
 start small 70 20 "$demo"
-wait_for small "Das Terminal ist zu klein: TAVO braucht 80×25 Zeichen"
+wait_for small "Das Terminal ist zu klein: TAVO braucht 80×30 Zeichen (jetzt 70×20)."
 t send-keys -t small 7
 t resize-window -t small -x 80 -y 30
 wait_for small "Eingabe: 7"

@@ -6,6 +6,9 @@
 # The programs are to find no graphical display, only the terminal: the tmux server and its
 # sessions take their environment from here.
 unset DISPLAY WAYLAND_DISPLAY
+# A UTF-8 terminal, whatever the test was started with (a test sets another where it checks one).
+unset LC_ALL LC_CTYPE
+export LANG=C.UTF-8
 
 work=$(mktemp -d)
 socket=$work/tmux.sock
