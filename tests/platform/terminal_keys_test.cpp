@@ -284,9 +284,9 @@ TEST(KeyDecoder, ReadsTheTerminalsSingleByteSet) {
       {&latin1,
        "a\xA4"
        "b",
-       {code('a'), code('b')}},                         // the currency sign: not in code page 437
-      {&latin1, "\xC3\xBC", {code(0xAC)}},  // not UTF-8 (ü) here but Ã and ¼
-      {&latin1, "\x1b\xE4", {Key::without_code()}},     // Alt held
+       {code('a'), code('b')}},                      // the currency sign: not in code page 437
+      {&latin1, "\xC3\xBC", {code(0xAC)}},           // not UTF-8 (ü) here but Ã and ¼
+      {&latin1, "\x1b\xE4", {Key::without_code()}},  // Alt held
       {&ascii,
        "1\xE4"
        "2",
