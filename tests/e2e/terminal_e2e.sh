@@ -143,6 +143,15 @@ else
   kill -TERM "$maps_pid"
   finished maps
 
+  # 20 MB of address space are enough to start in a terminal (not for the sanitizers' build,
+  # whose shadow memory alone is far more).
+  if ! ldd "$program" | grep -q libasan; then
+    start small_memory 80 30 "bash -c 'ulimit -v 20480; exec $program'"
+    wait_for small_memory "DIAGRAMM ZUR ERMITTLUNG"
+    kill -TERM "$(program_pid small_memory)"
+    finished small_memory
+  fi
+
   # Where the graphics screens are symbols, 80×25 is too small: the message names 80×30; a RETURN
   # typed meanwhile waits in type-ahead; made larger, TAVO goes on, made smaller again at a
   # graphics screen, the message is back.
