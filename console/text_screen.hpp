@@ -1,5 +1,7 @@
-// The console of TAVO: the display mode, the character cells, the 640×480 pixels, the cursor
-// and the colours, with the output operations that every screen draws through.
+// The screen model of TAVO: the display mode, the character cells, the 640×480 pixels, the
+// cursor and the colours, and the output operations that change them. Passive: no device, no
+// keyboard, no failure; the session (console/session.hpp) checks and polls around it, and the
+// front ends read it.
 #pragma once
 
 #include <array>
@@ -10,11 +12,8 @@
 #include <string_view>
 
 #include "console/colours.hpp"
-#include "console/keyboard.hpp"
 
 namespace tavo {
-
-class Device;
 
 enum class DisplayMode : std::uint8_t { text_80x25, graphics_640x480 };
 
@@ -76,14 +75,17 @@ struct CursorPosition {
 
 class TextScreen {
  public:
-  // The console as found at program start: text mode, colours 7 on 0, cursor at the top left.
-  explicit TextScreen(Device& device);
+  // The screen as found at program start: text mode, colours 7 on 0, cursor at the top left.
+  TextScreen() = default;
 
   void select_mode(DisplayMode mode);
   void clear_screen();
-  void set_cursor(int row, int column);
-  void set_colours(int foreground);
-  void set_colours(int foreground, int background);
+  // A position or colour out of range changes nothing and gives false.
+  [[nodiscard]] bool set_cursor(int row, int column);
+  [[nodiscard]] bool set_colours(int foreground);
+  [[nodiscard]] bool set_colours(int foreground, int background);
+  // The text at the cursor; a text that does not fit into the rest of the row starts on the
+  // next one.
   void write_text(Text text);
   void end_line();
   void put_text(Text text);
@@ -106,15 +108,23 @@ class TextScreen {
         static_cast<std::size_t>((row - 1) * screen_columns), screen_columns);
   }
   const GraphicsSurface& surface() const { return surface_; }
-  GraphicsSurface& surface() { return surface_; }
+  // The surface to draw on; counts as a change of the model.
+  GraphicsSurface& drawing_surface() {
+    ++revision_;
+    return surface_;
+  }
   // The text cursor of the 80×25 mode, shown only while a line is edited.
   bool text_cursor_visible() const { return text_cursor_visible_; }
-  void show_text_cursor(bool visible) { text_cursor_visible_ = visible; }
+  void show_text_cursor(bool visible) {
+    ++revision_;
+    text_cursor_visible_ = visible;
+  }
   // The colours that text output uses now (in the graphics mode: the text colour).
   Cell current_colours() const { return colours_; }
 
-  Device& device() { return *device_; }
-  Keyboard& keyboard() { return keyboard_; }
+  // Goes up with every change of the model, so that a front end sees when there is nothing new
+  // to show.
+  std::uint64_t revision() const { return revision_; }
 
   // The cells as text for tests: the characters (as UTF-8) and the colours, row by row.
   std::string to_text() const;
@@ -122,10 +132,10 @@ class TextScreen {
  private:
   void paint(std::uint8_t character);
   void scroll();
+  // The scroll that a text ending in the bottom-right cell left for the next output.
+  void take_pending_wrap();
   void blank_all_cells(Cell blank);
 
-  Device* device_;
-  Keyboard keyboard_;
   DisplayMode mode_ = DisplayMode::text_80x25;
   std::array<Cell, static_cast<std::size_t>(graphics_rows* screen_columns)> cells_{};
   GraphicsSurface surface_{};
@@ -134,6 +144,7 @@ class TextScreen {
   bool wrap_pending_ = false;
   Cell colours_{' ', 7, 0, false};
   bool text_cursor_visible_ = false;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace tavo

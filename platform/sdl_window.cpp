@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "console/text_screen.hpp"
+#include "platform/app_icon.hpp"
 #include "platform/screen_pixels.hpp"
 #include "platform/sdl_keys.hpp"
 
@@ -423,6 +425,11 @@ std::unique_ptr<Device> open_sdl_window_device() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") != nullptr
                                         ? "x11,wayland,windows,cocoa"
                                         : "x11,windows,cocoa");
+  // The window class (X11) and application id (Wayland), read when SDL starts, name the desktop
+  // entry: the desktop shows the window under TAVO's menu entry and icon. The icon itself is
+  // set on the window below, for the title bar and the task list.
+  ::setenv("SDL_VIDEO_X11_WMCLASS", TAVO_APP_ID, 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVO_APP_ID, 0);
   auto signals = std::make_unique<SignalWatcher>();
   x11::before_start();
   if (SDL_Init(SDL_INIT_VIDEO) != 0 || !is_real_display(SDL_GetCurrentVideoDriver())) {
@@ -435,6 +442,13 @@ std::unique_ptr<Device> open_sdl_window_device() {
   SDL_Window* window = SDL_CreateWindow("TAVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         surface_width * scale, surface_height * scale,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (window != nullptr) {
+    std::vector<std::uint32_t> icon = app_icon_argb(64);
+    SDL_Surface* icon_surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 64, 64, 32, 64 * 4,
+                                                                   SDL_PIXELFORMAT_ARGB8888);
+    if (icon_surface != nullptr) SDL_SetWindowIcon(window, icon_surface);
+    SDL_FreeSurface(icon_surface);
+  }
   if (window == nullptr || signal_event == static_cast<Uint32>(-1)) {
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();

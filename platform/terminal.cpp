@@ -22,6 +22,7 @@
 #include "platform/terminal_graphics.hpp"
 #include "platform/terminal_keys.hpp"
 #include "platform/terminal_output.hpp"
+#include "platform/terminal_picture.hpp"
 #include "platform/terminal_size.hpp"
 #include "platform/terminal_tty.hpp"
 
@@ -153,7 +154,7 @@ class TerminalDevice final : public Device {
     if (locale.typed) decoder_.read_single_bytes(*locale.typed);
     tty::enter_raw_mode();
     size_ = current_size();
-    kitty_ = kitty_graphics_available() && kitty_graphics_terminal();
+    kitty_ = kitty_graphics_terminal();
     rgb_colours_ = rgb_colour_terminal();
     // The answer to the attributes request tells whether sixel graphics can be drawn; nothing
     // waits for it.
@@ -400,44 +401,16 @@ class TerminalDevice final : public Device {
     if (!out.empty()) send(out);
   }
 
-  bool graphics_unchanged(const TextScreen& screen) const {
-    if (shown_ != Shown::symbols && shown_ != Shown::picture) return false;
-    if (shown_surface_.pixels != screen.surface().pixels ||
-        shown_surface_.palette != screen.surface().palette) {
-      return false;
-    }
-    return std::ranges::equal(shown_cells_, screen.cells());
-  }
-
+  // The graphics mode through the picture, which sends only the cell rows that changed since
+  // it was last shown; as symbols, the screen area centred.
   void draw_graphics(const TextScreen& screen) {
-    if (graphics_unchanged(screen)) return;
-    std::string out;
-    if (pictures()) {
-      const PictureLayout layout = picture_layout(size_);
-      // The picture centred, the bottom row free as in its layout.
-      const AreaOrigin origin = area_origin(size_, ScreenArea{layout.columns, layout.rows + 1});
-      if (kitty_) out += sequence::kitty_delete_images;
-      if (shown_ != Shown::picture) {
-        out += sequence::hide_cursor;
-        out += sequence::reset_colours;
-        out += sequence::cursor_home;
-        out += sequence::clear_screen;
-      }
-      append_move(out, origin.top + 1, origin.left + 1);
-      out += encode_picture(screen, kitty_ ? ImageProtocol::kitty : ImageProtocol::sixel, layout);
-      shown_ = Shown::picture;
-      tty::set_content_rows(origin.top + layout.rows);
-    } else {
-      const SymbolLayout cells = symbol_layout(size_);
-      TerminalFrame frame = placed(symbol_frame(screen, cells.columns, cells.rows, rgb_colours_),
-                                   ScreenArea{cells.columns, cells.rows});
-      out += encode_frame(shown_ == Shown::symbols ? &shown_frame_ : nullptr, frame, charset_);
-      tty::set_content_rows(frame.top + cells.rows);
-      shown_frame_ = std::move(frame);
-      shown_ = Shown::symbols;
-    }
-    shown_surface_ = screen.surface();
-    std::ranges::copy(screen.cells(), shown_cells_.begin());
+    if (shown_ != Shown::symbols && shown_ != Shown::picture) picture_.forget();
+    const AreaOrigin origin = pictures() ? AreaOrigin{} : area_origin(size_, area());
+    const std::string out = picture_.show(
+        screen, PictureTerminal{size_, sixel_, kitty_, rgb_colours_, origin.top, origin.left},
+        charset_);
+    shown_ = picture_.in_picture_protocol() ? Shown::picture : Shown::symbols;
+    tty::set_content_rows(picture_.rows() == 0 ? 0 : origin.top + picture_.rows());
     if (!out.empty()) send(out);
   }
 
@@ -457,8 +430,7 @@ class TerminalDevice final : public Device {
   const TextScreen* screen_ = nullptr;
   Shown shown_ = Shown::nothing;
   TerminalFrame shown_frame_;
-  GraphicsSurface shown_surface_;
-  std::array<Cell, static_cast<std::size_t>(graphics_rows* screen_columns)> shown_cells_{};
+  TerminalPicture picture_;
 };
 
 }  // namespace
