@@ -402,7 +402,7 @@ class TerminalDevice final : public Device {
   }
 
   // The graphics mode through the picture, which sends only the cell rows that changed since
-  // it was last shown; as symbols, the screen area centred.
+  // it was last shown; as symbols, the screen area centred (a picture centres its own cells).
   void draw_graphics(const TextScreen& screen) {
     if (shown_ != Shown::symbols && shown_ != Shown::picture) picture_.forget();
     const AreaOrigin origin = pictures() ? AreaOrigin{} : area_origin(size_, area());
@@ -410,7 +410,7 @@ class TerminalDevice final : public Device {
         screen, PictureTerminal{size_, sixel_, kitty_, rgb_colours_, origin.top, origin.left},
         charset_);
     shown_ = picture_.in_picture_protocol() ? Shown::picture : Shown::symbols;
-    tty::set_content_rows(picture_.rows() == 0 ? 0 : origin.top + picture_.rows());
+    tty::set_content_rows(picture_.bottom());
     if (!out.empty()) send(out);
   }
 

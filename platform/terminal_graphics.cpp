@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/terminal_output.hpp"
+
 namespace tavo {
 
 namespace {
@@ -73,13 +75,14 @@ void append_kitty_image(std::string& out, const IndexedPicture& row, int image) 
   std::string data;
   append_base64(data, packed.data(), packed_size);
   // The old image of this number goes, with its placement and its data.
-  out += "\x1b_Ga=d,d=I,q=2,i=";
+  out += sequence::kitty_command;
+  out += "a=d,d=I,q=2,i=";
   out += std::to_string(image);
-  out += "\x1b\\";
+  out += sequence::string_end;
   constexpr std::size_t piece = 4096;
   for (std::size_t at = 0; at < data.size() || at == 0; at += piece) {
     const bool more = at + piece < data.size();
-    out += "\x1b_G";
+    out += sequence::kitty_command;
     if (at == 0) {
       out += "a=T,q=2,C=1,f=24,o=z,i=";
       out += std::to_string(image);
@@ -91,14 +94,8 @@ void append_kitty_image(std::string& out, const IndexedPicture& row, int image) 
     }
     out += more ? "m=1;" : "m=0;";
     out.append(data, at, piece);
-    out += "\x1b\\";
+    out += sequence::string_end;
   }
-}
-
-void move_to_row(std::string& out, int row) {
-  out += "\x1b[";
-  out += std::to_string(row);
-  out += ";1H";
 }
 
 }  // namespace
@@ -161,7 +158,8 @@ RowRange picture_rows_of(RowRange pixel_rows, const PictureLayout& layout) {
 
 std::string encode_sixel(const IndexedPicture& picture) {
   // Pixel aspect 1:1, every pixel painted; one colour register for each colour number.
-  std::string out = "\x1bP0;1;0q\"1;1;";
+  std::string out{sequence::sixel_start};
+  out += "\"1;1;";
   out += std::to_string(picture.width);
   out += ';';
   out += std::to_string(picture.height);
@@ -221,7 +219,7 @@ std::string encode_sixel(const IndexedPicture& picture) {
     }
     out += '-';
   }
-  out += "\x1b\\";
+  out += sequence::string_end;
   return out;
 }
 
@@ -232,12 +230,12 @@ std::string encode_picture_rows(const GraphicsSurface& surface, const PictureLay
   std::string out;
   if (rows.empty()) return out;
   if (protocol == ImageProtocol::sixel) {
-    move_to_row(out, rows.first + 1);
+    append_move(out, layout.top + rows.first + 1, layout.left + 1);
     out += encode_sixel(picture_band(surface, layout, rows));
     return out;
   }
   for (int row = rows.first; row < rows.end; ++row) {
-    move_to_row(out, row + 1);
+    append_move(out, layout.top + row + 1, layout.left + 1);
     append_kitty_image(out, picture_band(surface, layout, RowRange{row, row + 1}),
                        kitty_first_image + row);
   }
@@ -268,6 +266,10 @@ PictureLayout picture_layout(const TerminalSize& size) {
   }
   layout.columns = (layout.width + layout.cell_width - 1) / layout.cell_width;
   layout.rows = (layout.height + layout.cell_height - 1) / layout.cell_height;
+  // Centred; the rows above and below differ by one at most, and the bottom row stays free
+  // since the picture takes one row less than the terminal has.
+  layout.top = (size.rows - layout.rows) / 2;
+  layout.left = (size.columns - layout.columns) / 2;
   return layout;
 }
 

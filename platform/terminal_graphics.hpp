@@ -20,8 +20,8 @@ enum class ImageProtocol { sixel, kitty };
 // terminal that reports more is taken to have this much.
 inline constexpr int largest_screen_pixels = 8192;
 
-// How the picture is laid on the terminal in an image protocol: its size in pixels and the
-// cells it covers from the top left.
+// How the picture is laid on the terminal in an image protocol: its size in pixels, the cells
+// it covers and where they stand (rows and columns left free above and beside them).
 struct PictureLayout {
   int width = 0;
   int height = 0;
@@ -29,12 +29,15 @@ struct PictureLayout {
   int cell_height = 0;
   int columns = 0;
   int rows = 0;
+  int top = 0;
+  int left = 0;
   bool operator==(const PictureLayout&) const = default;
 };
 
 // The layout of the picture scaled to the terminal: a whole-number scale where it fits at full
-// size, else shrunk; the bottom row stays free so that the terminal never scrolls. Nothing
-// (all zero) when the terminal does not say its pixel size or is too small for a legible picture.
+// size, else shrunk; its cells centred on the terminal as the text screens are, the bottom row
+// always free so that the terminal never scrolls. Nothing (all zero) when the terminal does not
+// say its pixel size or is too small for a legible picture.
 PictureLayout picture_layout(const TerminalSize& size);
 
 // Colour numbers of a part of the picture, with the RGB of each number.
@@ -62,7 +65,7 @@ RowRange picture_rows_of(RowRange pixel_rows, const PictureLayout& layout);
 std::string encode_sixel(const IndexedPicture& picture);
 
 // The bytes that draw the cell rows `rows` of the picture where they belong on the terminal
-// (the picture's top left at the terminal's), in place of what those rows showed. In kitty
+// (at the layout's place), in place of what those rows showed. In kitty
 // graphics each cell row is an image of its own, replaced as a whole; in sixel the band is
 // painted over what was there.
 std::string encode_picture_rows(const GraphicsSurface& surface, const PictureLayout& layout,

@@ -27,6 +27,14 @@ inline constexpr std::string_view keypad_application = "\x1b=";
 inline constexpr std::string_view keypad_numeric = "\x1b>";
 // The primary device attributes request; the answer says whether sixel graphics are drawn.
 inline constexpr std::string_view ask_attributes = "\x1b[c";
+// Colours back to the terminal's own, then a black background: what a clear fills with.
+inline constexpr std::string_view black_background = "\x1b[0;40m";
+// Ends a device control string (sixel) or an application command (kitty graphics).
+inline constexpr std::string_view string_end = "\x1b\\";
+// Starts sixel graphics: pixel aspect 1:1, every pixel painted; its raster attributes follow.
+inline constexpr std::string_view sixel_start = "\x1bP0;1;0q";
+// Starts a kitty graphics command: its keys, then ';' and the data, then string_end.
+inline constexpr std::string_view kitty_command = "\x1b_G";
 // Deletes every image that kitty graphics placed.
 inline constexpr std::string_view kitty_delete_images = "\x1b_Ga=d,d=A,q=2\x1b\\";
 }  // namespace sequence

@@ -32,7 +32,7 @@ std::string TerminalPicture::show(const TextScreen& screen, const PictureTermina
 
   std::string out;
   if (afresh) {
-    if (kitty_images_shown()) out += "\x1b_Ga=d,d=A,q=2\x1b\\";
+    if (kitty_images_shown()) out += sequence::kitty_delete_images;
     terminal_ = terminal;
     layout_ = (terminal.sixel || terminal.kitty) ? picture_layout(terminal.size) : PictureLayout{};
     protocol_ = layout_.columns == 0 ? Protocol::symbols
@@ -49,14 +49,22 @@ std::string TerminalPicture::show(const TextScreen& screen, const PictureTermina
     out += encode_frame(afresh ? nullptr : &frame_, frame, charset);
     frame_ = std::move(frame);
     rows_ = frame_.rows;
+    top_ = frame_.top;
   } else {
     // Cleared in black, so that no strip of the terminal's own background shows beside the
     // picture.
-    if (afresh) out += "\x1b[?25l\x1b[0;40m\x1b[H\x1b[2J\x1b[0m";
+    if (afresh) {
+      out += sequence::hide_cursor;
+      out += sequence::black_background;
+      out += sequence::cursor_home;
+      out += sequence::clear_screen;
+      out += sequence::reset_colours;
+    }
     out += encode_picture_rows(
         surface, layout_, picture_rows_of(pixel_rows, layout_),
         protocol_ == Protocol::kitty ? ImageProtocol::kitty : ImageProtocol::sixel);
     rows_ = layout_.rows;
+    top_ = layout_.top;
   }
   shown_ = true;
   pixels_ = surface.pixels;

@@ -21,7 +21,8 @@ struct PictureTerminal {
   bool sixel = false;
   bool kitty = false;
   bool rgb_colours = false;
-  // Where symbols stand: rows and columns left free above and beside them.
+  // Where symbols stand: rows and columns left free above and beside them (pictures in an
+  // image protocol are placed by their layout).
   int top = 0;
   int left = 0;
   bool operator==(const PictureTerminal&) const = default;
@@ -51,6 +52,9 @@ class TerminalPicture {
   // The rows of the terminal that the picture takes (0 when none is shown).
   int rows() const { return shown_ ? rows_ : 0; }
 
+  // The terminal's rows from its top down to the picture's last one (0 when none is shown).
+  int bottom() const { return shown_ ? top_ + rows_ : 0; }
+
  private:
   enum class Protocol { symbols, sixel, kitty };
 
@@ -59,6 +63,7 @@ class TerminalPicture {
   PictureTerminal terminal_;
   PictureLayout layout_;
   int rows_ = 0;
+  int top_ = 0;
   TerminalFrame frame_;  // the symbols shown
   std::array<std::uint8_t, surface_width * surface_height> pixels_{};
   std::array<std::uint8_t, 16> palette_{};

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -380,24 +381,35 @@ struct LayoutCase {
   PictureLayout layout;
 };
 
-TEST(PictureLayout, ScalesToTheTerminalsPixels) {
+TEST(PictureLayout, ScalesToTheTerminalsPixelsAndStandsInTheMiddle) {
   const LayoutCase cases[] = {
-      // 80×30 cells of 9×18 pixels: 720×540, one row kept free: 640×480 fits once.
-      {{80, 30, 720, 540}, {640, 480, 9, 18, 72, 27}},
+      // 80×30 cells of 9×18 pixels: 720×540, one row kept free: 640×480 fits once, on 72×27
+      // cells with 4 columns beside and 1 row above.
+      {{80, 30, 720, 540}, {640, 480, 9, 18, 72, 27, 1, 4}},
       // Twice the size in each direction: a whole-number scale of 2.
-      {{160, 60, 1440, 1080}, {1280, 960, 9, 18, 143, 54}},
-      // A little too small: shrunk to fit above the bottom row.
-      {{80, 25, 640, 400}, {512, 384, 8, 16, 64, 24}},
+      {{160, 60, 1440, 1080}, {1280, 960, 9, 18, 143, 54, 3, 8}},
+      // 1920×1080 on cells of 10×20: 1280×960 on 128×48 cells, 32 columns free on each side.
+      {{192, 54, 1920, 1080}, {1280, 960, 10, 20, 128, 48, 3, 32}},
+      // A little too small: shrunk to fit above the bottom row, which stays free.
+      {{80, 25, 640, 400}, {512, 384, 8, 16, 64, 24, 0, 8}},
       // Far too small, or no pixel size known: no picture.
       {{80, 25, 320, 200}, {}},
       {{80, 25, 0, 0}, {}},
   };
   for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.size.columns << "x" << c.size.rows << " cells, "
+                                      << c.size.pixel_width << "x" << c.size.pixel_height);
     const PictureLayout layout = picture_layout(c.size);
-    EXPECT_EQ(layout.width, c.layout.width) << c.size.pixel_width;
-    EXPECT_EQ(layout.height, c.layout.height) << c.size.pixel_width;
-    EXPECT_EQ(layout.columns, c.layout.columns) << c.size.pixel_width;
-    EXPECT_EQ(layout.rows, c.layout.rows) << c.size.pixel_width;
+    EXPECT_EQ(layout, c.layout);
+    if (layout.columns == 0) continue;
+    // Centred: the free rows and columns on both sides differ by one at most; the bottom row
+    // is never the picture's.
+    const int below = c.size.rows - layout.top - layout.rows;
+    const int right = c.size.columns - layout.left - layout.columns;
+    EXPECT_GE(below, 1);
+    EXPECT_LE(std::abs(below - layout.top), 1);
+    EXPECT_GE(right, 0);
+    EXPECT_LE(std::abs(right - layout.left), 1);
   }
 }
 

@@ -154,9 +154,9 @@ TEST_F(SymbolCells, RedrawingTheChangedRowsGivesTheFreshPicture) {
 
 // ---- The picture shown incrementally. ----
 
-// The rows that the bytes move the cursor to ("ESC [ row ; column H").
-std::vector<int> rows_moved_to(const std::string& bytes) {
-  std::vector<int> rows;
+// The cells (row, column from 1) that the bytes move the cursor to ("ESC [ row ; column H").
+std::vector<std::pair<int, int>> cells_moved_to(const std::string& bytes) {
+  std::vector<std::pair<int, int>> cells;
   for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
        at = bytes.find("\x1b[", at + 2)) {
     std::size_t end = at + 2;
@@ -165,9 +165,25 @@ std::vector<int> rows_moved_to(const std::string& bytes) {
       ++end;
     }
     if (end < bytes.size() && bytes[end] == 'H' && end > at + 2) {
-      rows.push_back(std::stoi(bytes.substr(at + 2, end - at - 2)));
+      const std::string numbers = bytes.substr(at + 2, end - at - 2);
+      const std::size_t semicolon = numbers.find(';');
+      cells.emplace_back(std::stoi(numbers), semicolon == std::string::npos
+                                                 ? 1
+                                                 : std::stoi(numbers.substr(semicolon + 1)));
     }
   }
+  return cells;
+}
+
+std::vector<int> rows_moved_to(const std::string& bytes) {
+  std::vector<int> rows;
+  for (const auto& cell : cells_moved_to(bytes)) rows.push_back(cell.first);
+  return rows;
+}
+
+// Rows of the picture (from 1) as rows of the terminal, the picture `top` rows down.
+std::vector<int> shifted(std::vector<int> rows, int top) {
+  for (int& row : rows) row += top;
   return rows;
 }
 
@@ -295,7 +311,7 @@ TEST_F(IncrementalPicture, SixelUnchangedWritesNothingAndOneChangedRowWritesOneB
   const std::string key = picture.show(screen, terminal);
   // One band of whole rows of 20 pixels at the first changed row.
   EXPECT_EQ(count_of(key, "\x1bP"), 1);
-  EXPECT_EQ(rows_moved_to(key), std::vector<int>{rows.front()});
+  EXPECT_EQ(rows_moved_to(key), std::vector<int>{picture_layout(full_hd).top + rows.front()});
   EXPECT_NE(key.find("\"1;1;1280;" + std::to_string(20 * rows.size())), std::string::npos);
   EXPECT_LT(key.size(), first.size() / 4);
 }
@@ -325,10 +341,57 @@ TEST_F(IncrementalPicture, KittyReplacesTheImagesOfTheChangedRowsOnly) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(replaced[i].number, all[static_cast<std::size_t>(rows[i] - 1)].number);
   }
-  EXPECT_EQ(rows_moved_to(key), rows);
+  EXPECT_EQ(rows_moved_to(key), shifted(rows, layout.top));
   EXPECT_EQ(count_of(key, "a=d,d=I"), static_cast<int>(rows.size()))
       << "each old image of the rows goes";
   EXPECT_LT(key.size(), 10000u);
+}
+
+struct PlacementCase {
+  const char* name;
+  TerminalSize size;
+  bool kitty;
+};
+
+TEST_F(IncrementalPicture, OnALargerTerminalThePictureAndItsBandsStandInTheMiddle) {
+  const PlacementCase cases[] = {
+      {"sixel 1920x1080", full_hd, false},
+      {"kitty 1920x1080", full_hd, true},
+      // 250×70 cells of 10×20: the picture at scale 2 with 61 columns and 11 rows free.
+      {"sixel 2500x1400", TerminalSize{250, 70, 2500, 1400}, false},
+      {"kitty 2500x1400", TerminalSize{250, 70, 2500, 1400}, true},
+      // Just large enough, with one row to spare: at the top, the bottom row free.
+      {"sixel 640x400 shrunk", TerminalSize{80, 25, 640, 400}, false},
+  };
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PictureLayout layout = picture_layout(c.size);
+    ASSERT_GT(layout.columns, 0);
+    const PictureTerminal terminal{c.size, !c.kitty, c.kitty, false};
+    TerminalPicture placed;
+    const std::string first = placed.show(screen, terminal);
+    // Every band starts in the picture's first column; sixel is one band from its first row,
+    // kitty one image for each row.
+    std::vector<std::pair<int, int>> expected;
+    for (int row = 1; row <= (c.kitty ? layout.rows : 1); ++row) {
+      expected.emplace_back(layout.top + row, layout.left + 1);
+    }
+    EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(cells_moved_to(first), expected);
+    EXPECT_EQ(placed.bottom(), layout.top + layout.rows);
+    EXPECT_LT(placed.bottom(), c.size.rows) << "the bottom row stays free";
+    // A key's band goes where its rows stand, in the same column.
+    const GraphicsSurface before = screen.surface();
+    const std::vector<int> rows = type_echo(layout);
+    const std::string key = placed.show(screen, terminal);
+    for (const auto& [row, column] : cells_moved_to(key)) {
+      EXPECT_EQ(column, layout.left + 1);
+      EXPECT_GE(row, layout.top + rows.front());
+      EXPECT_LE(row, layout.top + rows.back());
+    }
+    EXPECT_EQ(rows_moved_to(key).front(), layout.top + rows.front());
+    screen.drawing_surface() = before;
+  }
 }
 
 TEST_F(IncrementalPicture, ATerminalOfOtherAbilitiesOrSizeGetsTheWholePicture) {
@@ -366,7 +429,7 @@ TEST(PictureSizes, APixelSizeBeyondAnyScreenIsClamped) {
 TEST(PictureSizes, BandsAreWholeCellsWithColourZeroBeyondThePicture) {
   // 1000×700 pixels on 100×35 cells of 10×20: the picture 640×480 on 64×24 cells.
   const PictureLayout layout = picture_layout(TerminalSize{100, 35, 1000, 700});
-  ASSERT_EQ(layout, (PictureLayout{640, 480, 10, 20, 64, 24}));
+  ASSERT_EQ(layout, (PictureLayout{640, 480, 10, 20, 64, 24, 5, 18}));
   GraphicsSurface surface;
   surface.pixels.fill(7);
   // Shrunk to 613×459, which leaves parts of cells: 1000×480 on 100×24 cells.
