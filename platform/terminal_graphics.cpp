@@ -126,7 +126,16 @@ IndexedPicture picture_band(const GraphicsSurface& surface, const PictureLayout&
   band.height = (rows.end - rows.first) * layout.cell_height;
   const auto width = static_cast<std::size_t>(band.width);
   band.pixels.assign(width * static_cast<std::size_t>(band.height), 0);
-  // Each source row is scaled once: the rows of one whole-number scale repeat it.
+  // Enlarged, each pixel of a row is that of its source column, found once for the band; each
+  // source row is scaled once, the rows of one whole-number scale repeat it.
+  const bool enlarge = layout.width >= surface_width && layout.height >= surface_height;
+  std::vector<int> source_x;
+  if (enlarge) {
+    source_x.resize(static_cast<std::size_t>(layout.width));
+    for (int x = 0; x < layout.width; ++x) {
+      source_x[static_cast<std::size_t>(x)] = x * surface_width / layout.width;
+    }
+  }
   const int top = rows.first * layout.cell_height;
   for (int y = 0; y < band.height; ++y) {
     const int picture_y = top + y;
@@ -136,6 +145,14 @@ IndexedPicture picture_band(const GraphicsSurface& surface, const PictureLayout&
         (picture_y - 1) * surface_height / layout.height ==
             picture_y * surface_height / layout.height) {
       std::copy_n(to - width, width, to);
+      continue;
+    }
+    if (enlarge) {
+      const std::uint8_t* from = &surface.pixels[static_cast<std::size_t>(
+          picture_y * surface_height / layout.height * surface_width)];
+      for (std::size_t x = 0; x < source_x.size(); ++x) {
+        to[x] = static_cast<std::uint8_t>(from[source_x[x]] & 15);
+      }
       continue;
     }
     for (int x = 0; x < layout.width; ++x) {
@@ -177,36 +194,37 @@ std::string encode_sixel(const IndexedPicture& picture) {
     out += ';';
     out += percent(picture.colours[c].blue);
   }
+  // Each band of six pixel rows in one pass: the sixel bits of every column for each colour.
   const auto width = static_cast<std::size_t>(picture.width);
-  std::vector<std::uint8_t> bits(width);
+  std::vector<std::uint8_t> bits(width * used.size());
   for (int top = 0; top < picture.height; top += 6) {
     const int band = std::min(6, picture.height - top);
+    std::fill(bits.begin(), bits.end(), std::uint8_t{0});
+    std::array<bool, 16> in_band{};
+    for (int k = 0; k < band; ++k) {
+      const std::uint8_t* row = &picture.pixels[static_cast<std::size_t>(top + k) * width];
+      const auto bit = static_cast<std::uint8_t>(1 << k);
+      for (std::size_t x = 0; x < width; ++x) {
+        const std::size_t c = row[x] & 15u;
+        bits[c * width + x] |= bit;
+        in_band[c] = true;
+      }
+    }
     bool first_colour = true;
     for (std::size_t c = 0; c < used.size(); ++c) {
-      if (!used[c]) continue;
-      // The six pixels of each column of the band that have this colour, as one sixel each.
-      bool any = false;
-      for (std::size_t x = 0; x < width; ++x) {
-        std::uint8_t column_bits = 0;
-        for (int k = 0; k < band; ++k) {
-          const std::size_t at = static_cast<std::size_t>(top + k) * width + x;
-          if ((picture.pixels[at] & 15) == c) column_bits |= static_cast<std::uint8_t>(1 << k);
-        }
-        bits[x] = column_bits;
-        any = any || column_bits != 0;
-      }
-      if (!any) continue;
+      if (!in_band[c]) continue;
+      const std::uint8_t* colour_bits = &bits[c * width];
       if (!first_colour) out += '$';  // back to the start of the band for the next colour
       first_colour = false;
       out += '#';
       out += std::to_string(c);
       // Runs of one sixel are sent as a count; empty sixels at the end of the band not at all.
-      std::size_t end = bits.size();
-      while (end > 0 && bits[end - 1] == 0) --end;
+      std::size_t end = width;
+      while (end > 0 && colour_bits[end - 1] == 0) --end;
       for (std::size_t x = 0; x < end;) {
         std::size_t run = 1;
-        while (x + run < end && bits[x + run] == bits[x]) ++run;
-        const char sixel = static_cast<char>('?' + bits[x]);
+        while (x + run < end && colour_bits[x + run] == colour_bits[x]) ++run;
+        const char sixel = static_cast<char>('?' + colour_bits[x]);
         if (run > 3) {
           out += '!';
           out += std::to_string(run);
