@@ -17,8 +17,17 @@ namespace {
 // The smallest shrink of the picture that still shows its text legibly in an image protocol.
 constexpr int min_picture_width = surface_width * 3 / 4;
 
-// The kitty image of cell row r (from 0) has the number kitty_first_image + r.
+// The kitty image of tile t (from 0) of cell row r (from 0) has the number
+// kitty_first_image + r × tiles in a row + t.
 constexpr int kitty_first_image = 1;
+
+int kitty_tiles(const PictureLayout& layout) {
+  return (layout.columns + kitty_tile_columns - 1) / kitty_tile_columns;
+}
+
+RowRange clamped(RowRange range, int end) {
+  return RowRange{std::max(range.first, 0), std::min(range.end, end)};
+}
 
 // The colour of the scaled picture's pixel (x, y), the picture being width × height.
 std::uint8_t scaled_pixel(const GraphicsSurface& surface, int width, int height, int x, int y) {
@@ -116,13 +125,16 @@ IndexedPicture scaled_picture(const GraphicsSurface& surface, int width, int hei
 }
 
 IndexedPicture picture_band(const GraphicsSurface& surface, const PictureLayout& layout,
-                            RowRange rows) {
+                            RowRange rows, RowRange columns) {
   IndexedPicture band;
   band.colours = palette_rgb(surface.palette);
-  rows.first = std::max(rows.first, 0);
-  rows.end = std::min(rows.end, layout.rows);
-  if (rows.empty() || layout.width <= 0 || layout.height <= 0) return band;
-  band.width = layout.columns * layout.cell_width;
+  rows = clamped(rows, layout.rows);
+  columns = clamped(columns, layout.columns);
+  if (rows.empty() || columns.empty() || layout.width <= 0 || layout.height <= 0) return band;
+  band.width = (columns.end - columns.first) * layout.cell_width;
+  // The band's pixel columns from `left` of the picture; those beyond its right edge stay 0.
+  const int left = columns.first * layout.cell_width;
+  const int drawn = std::clamp(layout.width - left, 0, band.width);
   band.height = (rows.end - rows.first) * layout.cell_height;
   const auto width = static_cast<std::size_t>(band.width);
   band.pixels.assign(width * static_cast<std::size_t>(band.height), 0);
@@ -131,9 +143,9 @@ IndexedPicture picture_band(const GraphicsSurface& surface, const PictureLayout&
   const bool enlarge = layout.width >= surface_width && layout.height >= surface_height;
   std::vector<int> source_x;
   if (enlarge) {
-    source_x.resize(static_cast<std::size_t>(layout.width));
-    for (int x = 0; x < layout.width; ++x) {
-      source_x[static_cast<std::size_t>(x)] = x * surface_width / layout.width;
+    source_x.resize(static_cast<std::size_t>(drawn));
+    for (int x = 0; x < drawn; ++x) {
+      source_x[static_cast<std::size_t>(x)] = (left + x) * surface_width / layout.width;
     }
   }
   const int top = rows.first * layout.cell_height;
@@ -155,11 +167,23 @@ IndexedPicture picture_band(const GraphicsSurface& surface, const PictureLayout&
       }
       continue;
     }
-    for (int x = 0; x < layout.width; ++x) {
-      to[x] = scaled_pixel(surface, layout.width, layout.height, x, picture_y);
+    for (int x = 0; x < drawn; ++x) {
+      to[x] = scaled_pixel(surface, layout.width, layout.height, left + x, picture_y);
     }
   }
   return band;
+}
+
+RowRange picture_columns_of(RowRange pixel_columns, const PictureLayout& layout) {
+  if (pixel_columns.empty() || layout.columns <= 0) return RowRange{0, 0};
+  // As for rows: the picture's columns from x0 × width / 640 up to x1 × width / 640 (rounded
+  // up) show them.
+  const auto width = static_cast<long long>(layout.width);
+  const long long left = pixel_columns.first * width / surface_width;
+  const long long right = (pixel_columns.end * width + surface_width - 1) / surface_width;
+  const int first = static_cast<int>(left / layout.cell_width);
+  const int end = static_cast<int>((right + layout.cell_width - 1) / layout.cell_width);
+  return RowRange{std::min(first, layout.columns), std::min(end, layout.columns)};
 }
 
 RowRange picture_rows_of(RowRange pixel_rows, const PictureLayout& layout) {
@@ -242,20 +266,28 @@ std::string encode_sixel(const IndexedPicture& picture) {
 }
 
 std::string encode_picture_rows(const GraphicsSurface& surface, const PictureLayout& layout,
-                                RowRange rows, ImageProtocol protocol) {
-  rows.first = std::max(rows.first, 0);
-  rows.end = std::min(rows.end, layout.rows);
+                                RowRange rows, ImageProtocol protocol, RowRange columns) {
+  rows = clamped(rows, layout.rows);
+  columns = clamped(columns, layout.columns);
   std::string out;
-  if (rows.empty()) return out;
+  if (rows.empty() || columns.empty()) return out;
   if (protocol == ImageProtocol::sixel) {
-    append_move(out, layout.top + rows.first + 1, layout.left + 1);
-    out += encode_sixel(picture_band(surface, layout, rows));
+    append_move(out, layout.top + rows.first + 1, layout.left + columns.first + 1);
+    out += encode_sixel(picture_band(surface, layout, rows, columns));
     return out;
   }
+  const int tiles = kitty_tiles(layout);
+  const int first_tile = columns.first / kitty_tile_columns;
+  const int end_tile = (columns.end + kitty_tile_columns - 1) / kitty_tile_columns;
   for (int row = rows.first; row < rows.end; ++row) {
-    append_move(out, layout.top + row + 1, layout.left + 1);
-    append_kitty_image(out, picture_band(surface, layout, RowRange{row, row + 1}),
-                       kitty_first_image + row);
+    for (int tile = first_tile; tile < end_tile; ++tile) {
+      const int column = tile * kitty_tile_columns;
+      append_move(out, layout.top + row + 1, layout.left + column + 1);
+      append_kitty_image(out,
+                         picture_band(surface, layout, RowRange{row, row + 1},
+                                      RowRange{column, column + kitty_tile_columns}),
+                         kitty_first_image + row * tiles + tile);
+    }
   }
   return out;
 }

@@ -52,23 +52,33 @@ struct IndexedPicture {
 // pixel the colour drawn most in its area (colour 0 only where nothing else is).
 IndexedPicture scaled_picture(const GraphicsSurface& surface, int width, int height);
 
-// The cell rows `rows` (from 0) of the picture laid out as `layout`: the whole cells, colour 0
-// beyond the picture's right and bottom edges.
+// Kitty graphics show each cell row of the picture as tiles of this many cell columns, each an
+// image of its own.
+inline constexpr int kitty_tile_columns = 16;
+
+// The cells of the cell rows `rows` and cell columns `columns` (from 0) of the picture laid out
+// as `layout`: the whole cells, colour 0 beyond the picture's right and bottom edges. Without
+// `columns`, all of them.
 IndexedPicture picture_band(const GraphicsSurface& surface, const PictureLayout& layout,
-                            RowRange rows);
+                            RowRange rows, RowRange columns = RowRange{0, 1 << 30});
 
 // The cell rows of the layout that show any of the surface's pixel rows `pixel_rows`.
 RowRange picture_rows_of(RowRange pixel_rows, const PictureLayout& layout);
+
+// The cell columns of the layout that show any of the surface's pixel columns `pixel_columns`.
+RowRange picture_columns_of(RowRange pixel_columns, const PictureLayout& layout);
 
 // The picture as sixel graphics: one colour register for each colour number used, every pixel
 // painted.
 std::string encode_sixel(const IndexedPicture& picture);
 
-// The bytes that draw the cell rows `rows` of the picture where they belong on the terminal
-// (at the layout's place), in place of what those rows showed. In kitty
-// graphics each cell row is an image of its own, replaced as a whole; in sixel the band is
-// painted over what was there.
+// The bytes that draw the cells of the cell rows `rows` and cell columns `columns` of the picture
+// where they belong on the terminal (at the layout's place), in place of what they showed. In
+// kitty graphics each tile of a cell row is an image of its own, replaced as a whole (all tiles
+// that the columns touch); in sixel the band of those cells is painted over what was there.
+// Without `columns`, whole rows.
 std::string encode_picture_rows(const GraphicsSurface& surface, const PictureLayout& layout,
-                                RowRange rows, ImageProtocol protocol);
+                                RowRange rows, ImageProtocol protocol,
+                                RowRange columns = RowRange{0, 1 << 30});
 
 }  // namespace tavo

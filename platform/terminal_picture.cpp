@@ -5,6 +5,34 @@
 
 namespace tavo {
 
+namespace {
+
+// The pixel columns, from the first to the last, in which the pixel rows `rows` of the two
+// pictures differ.
+RowRange changed_columns(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                         RowRange rows) {
+  int first = surface_width;
+  int end = 0;
+  for (int y = rows.first; y < rows.end; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * surface_width;
+    int x = 0;
+    while (x < first &&
+           before[row + static_cast<std::size_t>(x)] == after[row + static_cast<std::size_t>(x)]) {
+      ++x;
+    }
+    first = std::min(first, x);
+    int last = surface_width;
+    while (last > end && before[row + static_cast<std::size_t>(last - 1)] ==
+                             after[row + static_cast<std::size_t>(last - 1)]) {
+      --last;
+    }
+    end = std::max(end, last);
+  }
+  return RowRange{first, end};
+}
+
+}  // namespace
+
 std::string TerminalPicture::show(const TextScreen& screen, const PictureTerminal& terminal,
                                   const CharacterSet& charset) {
   const GraphicsSurface& surface = screen.surface();
@@ -60,14 +88,28 @@ std::string TerminalPicture::show(const TextScreen& screen, const PictureTermina
       out += sequence::clear_screen;
       out += sequence::reset_colours;
     }
+    // Only the cells that show changed pixels: a band of them in sixel, their tiles in kitty.
+    const RowRange columns =
+        afresh ? RowRange{0, layout_.columns}
+               : picture_columns_of(
+                     changed_columns(std::span<const std::uint8_t>(pixels_),
+                                     std::span<const std::uint8_t>(surface.pixels), pixel_rows),
+                     layout_);
     out += encode_picture_rows(
         surface, layout_, picture_rows_of(pixel_rows, layout_),
-        protocol_ == Protocol::kitty ? ImageProtocol::kitty : ImageProtocol::sixel);
+        protocol_ == Protocol::kitty ? ImageProtocol::kitty : ImageProtocol::sixel, columns);
     rows_ = layout_.rows;
     top_ = layout_.top;
   }
   shown_ = true;
-  pixels_ = surface.pixels;
+  // Only the rows that changed differ from the copy kept.
+  if (afresh) {
+    pixels_ = surface.pixels;
+  } else {
+    const auto from = static_cast<std::ptrdiff_t>(pixel_rows.first) * surface_width;
+    const auto to = static_cast<std::ptrdiff_t>(pixel_rows.end) * surface_width;
+    std::copy(surface.pixels.begin() + from, surface.pixels.begin() + to, pixels_.begin() + from);
+  }
   palette_ = surface.palette;
   std::copy(cells.begin(), cells.end(), cells_.begin());
   return out;

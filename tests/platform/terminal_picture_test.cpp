@@ -181,12 +181,6 @@ std::vector<int> rows_moved_to(const std::string& bytes) {
   return rows;
 }
 
-// Rows of the picture (from 1) as rows of the terminal, the picture `top` rows down.
-std::vector<int> shifted(std::vector<int> rows, int top) {
-  for (int& row : rows) row += top;
-  return rows;
-}
-
 int count_of(const std::string& bytes, const std::string& part) {
   int count = 0;
   for (std::size_t at = bytes.find(part); at != std::string::npos; at = bytes.find(part, at + 1)) {
@@ -267,6 +261,17 @@ class IncrementalPicture : public testing::ConsoleTest {
         changed_rows(std::span<const std::uint8_t>(before.pixels),
                      std::span<const std::uint8_t>(screen.surface().pixels), surface_width);
     EXPECT_GE(pixels.first, 28 * cell_height);
+    // The pixel columns of the glyph's changed pixels, all in text column 79.
+    echo_x = RowRange{surface_width, 0};
+    for (int y = pixels.first; y < pixels.end; ++y) {
+      for (int x = 0; x < surface_width; ++x) {
+        if (before.at(x, y) != screen.surface().at(x, y)) {
+          echo_x = RowRange{std::min(echo_x.first, x), std::max(echo_x.end, x + 1)};
+        }
+      }
+    }
+    EXPECT_GE(echo_x.first, 78 * cell_width);
+    EXPECT_LE(echo_x.end, 79 * cell_width);
     std::vector<int> rows;
     if (layout.cell_height == 0) return rows;
     for (int row = pixels.first * layout.height / surface_height / layout.cell_height;
@@ -277,7 +282,15 @@ class IncrementalPicture : public testing::ConsoleTest {
     }
     return rows;
   }
+  // The cell columns of the layout (from 0) that show the echo's changed pixels.
+  RowRange echo_columns(const PictureLayout& layout) const {
+    return RowRange{
+        echo_x.first * layout.width / surface_width / layout.cell_width,
+        ((echo_x.end * layout.width + surface_width - 1) / surface_width + layout.cell_width - 1) /
+            layout.cell_width};
+  }
   TerminalPicture picture;
+  RowRange echo_x{0, 0};
 };
 
 // 1920×1080 pixels on 192×54 cells of 10×20: the picture twice as large, on 48 rows.
@@ -301,49 +314,74 @@ TEST_F(IncrementalPicture, SymbolsUnchangedWriteNothingAndAKeyWritesOnlyItsRow) 
 
 TEST_F(IncrementalPicture, SixelUnchangedWritesNothingAndOneChangedRowWritesOneBand) {
   const PictureTerminal terminal{full_hd, true, false, false};
+  const PictureLayout layout = picture_layout(full_hd);
   const std::string first = picture.show(screen, terminal);
   EXPECT_EQ(count_of(first, "\x1bP"), 1);
   EXPECT_TRUE(picture.in_picture_protocol());
   EXPECT_EQ(picture.rows(), 48);
   EXPECT_EQ(picture.show(screen, terminal), "");
-  const std::vector<int> rows = type_echo(picture_layout(full_hd));
+  const std::vector<int> rows = type_echo(layout);
   ASSERT_FALSE(rows.empty());
   const std::string key = picture.show(screen, terminal);
-  // One band of whole rows of 20 pixels at the first changed row.
+  // One band of whole cells of 10×20 pixels at the first changed row and the first changed
+  // column: those that show the echo's pixels (in text column 79: picture columns 124-126).
+  const RowRange columns = echo_columns(layout);
+  ASSERT_GE(columns.first, 124);
+  ASSERT_LE(columns.end, 127);
   EXPECT_EQ(count_of(key, "\x1bP"), 1);
-  EXPECT_EQ(rows_moved_to(key), std::vector<int>{picture_layout(full_hd).top + rows.front()});
-  EXPECT_NE(key.find("\"1;1;1280;" + std::to_string(20 * rows.size())), std::string::npos);
-  EXPECT_LT(key.size(), first.size() / 4);
+  EXPECT_EQ(cells_moved_to(key),
+            (std::vector<std::pair<int, int>>{
+                {layout.top + rows.front(), layout.left + columns.first + 1}}));
+  EXPECT_NE(key.find("\"1;1;" + std::to_string(10 * (columns.end - columns.first)) + ";" +
+                     std::to_string(20 * rows.size())),
+            std::string::npos);
+  EXPECT_LT(key.size(), 1000u);
 }
 
-TEST_F(IncrementalPicture, KittyReplacesTheImagesOfTheChangedRowsOnly) {
+TEST_F(IncrementalPicture, KittyReplacesTheTilesOfTheChangedCellsOnly) {
   const PictureTerminal terminal{full_hd, false, true, false};
   const std::string first = picture.show(screen, terminal);
   const std::vector<KittyImage> all = read_kitty_images(first);
-  ASSERT_EQ(all.size(), 48u);
+  // 48 rows of 8 tiles of 16 cells: 128 columns of 10 pixels.
+  constexpr int tiles = 8;
+  ASSERT_EQ(all.size(), 48u * tiles);
   const PictureLayout layout = picture_layout(full_hd);
-  for (std::size_t row = 0; row < all.size(); ++row) {
-    // Each image is its cell row of the picture, in RGB.
-    const IndexedPicture band = picture_band(
-        screen.surface(), layout, RowRange{static_cast<int>(row), static_cast<int>(row) + 1});
-    ASSERT_EQ(all[row].width, 1280);
-    ASSERT_EQ(all[row].height, 20);
-    for (std::size_t i = 0; i < band.pixels.size(); i += 97) {
-      ASSERT_EQ(all[row].rgb[i * 3], band.colours[band.pixels[i]].red) << row << " " << i;
-      ASSERT_EQ(all[row].rgb[i * 3 + 2], band.colours[band.pixels[i]].blue) << row << " " << i;
+  // Each image is its tile of its cell row of the picture, in RGB.
+  auto expect_tile = [&](const KittyImage& image, int row, int tile) {
+    const IndexedPicture band =
+        picture_band(screen.surface(), layout, RowRange{row, row + 1},
+                     RowRange{tile * kitty_tile_columns, (tile + 1) * kitty_tile_columns});
+    ASSERT_EQ(image.width, 160);
+    ASSERT_EQ(image.height, 20);
+    for (std::size_t i = 0; i < band.pixels.size(); ++i) {
+      const Rgb colour = band.colours[band.pixels[i]];
+      ASSERT_EQ(image.rgb[i * 3], colour.red) << row << " " << tile << " " << i;
+      ASSERT_EQ(image.rgb[i * 3 + 1], colour.green) << row << " " << tile << " " << i;
+      ASSERT_EQ(image.rgb[i * 3 + 2], colour.blue) << row << " " << tile << " " << i;
+    }
+  };
+  for (int row = 0; row < 48; ++row) {
+    for (int tile = 0; tile < tiles; tile += 3) {
+      expect_tile(all[static_cast<std::size_t>(row * tiles + tile)], row, tile);
     }
   }
   EXPECT_EQ(picture.show(screen, terminal), "");
   const std::vector<int> rows = type_echo(layout);
   const std::string key = picture.show(screen, terminal);
   const std::vector<KittyImage> replaced = read_kitty_images(key);
+  // The echo's cells (within columns 124-126) are in the last tile of each changed row; that tile
+  // is replaced by the new picture's, under its old number, at its place.
   ASSERT_EQ(replaced.size(), rows.size());
+  std::vector<std::pair<int, int>> places;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(replaced[i].number, all[static_cast<std::size_t>(rows[i] - 1)].number);
+    const int row = rows[i] - 1;
+    EXPECT_EQ(replaced[i].number, all[static_cast<std::size_t>(row * tiles + tiles - 1)].number);
+    expect_tile(replaced[i], row, tiles - 1);
+    places.emplace_back(layout.top + row + 1, layout.left + (tiles - 1) * kitty_tile_columns + 1);
   }
-  EXPECT_EQ(rows_moved_to(key), shifted(rows, layout.top));
+  EXPECT_EQ(cells_moved_to(key), places);
   EXPECT_EQ(count_of(key, "a=d,d=I"), static_cast<int>(rows.size()))
-      << "each old image of the rows goes";
+      << "each old image of the tiles goes";
   EXPECT_LT(key.size(), 10000u);
 }
 
@@ -370,22 +408,28 @@ TEST_F(IncrementalPicture, OnALargerTerminalThePictureAndItsBandsStandInTheMiddl
     const PictureTerminal terminal{c.size, !c.kitty, c.kitty, false};
     TerminalPicture placed;
     const std::string first = placed.show(screen, terminal);
-    // Every band starts in the picture's first column; sixel is one band from its first row,
-    // kitty one image for each row.
+    // Sixel is one band from the picture's first row and column, kitty one image for each
+    // tile of each row.
     std::vector<std::pair<int, int>> expected;
     for (int row = 1; row <= (c.kitty ? layout.rows : 1); ++row) {
-      expected.emplace_back(layout.top + row, layout.left + 1);
+      for (int column = 0; column < (c.kitty ? layout.columns : 1); column += kitty_tile_columns) {
+        expected.emplace_back(layout.top + row, layout.left + column + 1);
+      }
     }
     EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
     EXPECT_EQ(cells_moved_to(first), expected);
     EXPECT_EQ(placed.bottom(), layout.top + layout.rows);
     EXPECT_LT(placed.bottom(), c.size.rows) << "the bottom row stays free";
-    // A key's band goes where its rows stand, in the same column.
+    // A key's band goes where its cells stand: in sixel from the first column that shows the
+    // echo, in kitty from the first column of its tile.
     const GraphicsSurface before = screen.surface();
     const std::vector<int> rows = type_echo(layout);
     const std::string key = placed.show(screen, terminal);
+    const int first_column =
+        c.kitty ? echo_columns(layout).first / kitty_tile_columns * kitty_tile_columns
+                : echo_columns(layout).first;
     for (const auto& [row, column] : cells_moved_to(key)) {
-      EXPECT_EQ(column, layout.left + 1);
+      EXPECT_EQ(column, layout.left + first_column + 1);
       EXPECT_GE(row, layout.top + rows.front());
       EXPECT_LE(row, layout.top + rows.back());
     }
@@ -446,6 +490,32 @@ TEST(PictureSizes, BandsAreWholeCellsWithColourZeroBeyondThePicture) {
           << x << "," << y;
     }
   }
+  // A band of some columns is that part of the whole rows' band, in every layout; the last
+  // columns of a shrunk picture are partly beyond its edge.
+  for (int x = 0; x < surface_width; ++x) surface.at(x, (x * 5) % surface_height) = 12;
+  for (const PictureLayout& of :
+       {layout, shrunk, picture_layout(TerminalSize{192, 54, 1920, 1080})}) {
+    const RowRange rows{of.rows / 3, of.rows / 3 + 2};
+    const IndexedPicture whole = picture_band(surface, of, rows);
+    for (const RowRange columns :
+         {RowRange{0, 5}, RowRange{7, 23}, RowRange{of.columns - 3, of.columns}}) {
+      const IndexedPicture part = picture_band(surface, of, rows, columns);
+      ASSERT_EQ(part.width, (columns.end - columns.first) * of.cell_width);
+      ASSERT_EQ(part.height, whole.height);
+      for (int y = 0; y < part.height; ++y) {
+        for (int x = 0; x < part.width; ++x) {
+          ASSERT_EQ(part.pixels[static_cast<std::size_t>(y * part.width + x)],
+                    whole.pixels[static_cast<std::size_t>(y * whole.width +
+                                                          columns.first * of.cell_width + x)])
+              << of.width << ": " << columns.first << " " << x << "," << y;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(picture_columns_of(RowRange{0, surface_width}, layout), (RowRange{0, 64}));
+  EXPECT_EQ(
+      picture_columns_of(RowRange{625, 631}, picture_layout(TerminalSize{192, 54, 1920, 1080})),
+      (RowRange{125, 127}));
   EXPECT_EQ(picture_rows_of(RowRange{0, surface_height}, layout), (RowRange{0, 24}));
   EXPECT_EQ(picture_rows_of(RowRange{20, 21}, layout), (RowRange{1, 2}));
 }
