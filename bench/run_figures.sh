@@ -127,6 +127,21 @@ unchanged_bytes=$(value bytes_per_key <<< "$unchanged_keys")
 row "bytes after a key that changes nothing" "${unchanged_bytes:-0}" "-" "-" "0 (Backspace on an empty line)"
 row "peak memory, kB" "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")" "$(ratio "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")")" "within 3x"
 
+# A key at the gain diagram's wait against one at the first entry screen's, in one run each, on a
+# pseudo terminal that answers as one drawing symbols (80x30), sixel or kitty graphics (1920x1080
+# on 192x54 cells).
+heading "terminal pictures: key -> first byte at a graphics wait against a text wait"
+for kind in "symbols" "sixel -s 192x54 -p 1920x1080" "kitty -s 192x54 -p 1920x1080"; do
+  # shellcheck disable=SC2086
+  probe=$("$bin/bench/tavo_picture_key_probe" -k 40 -t $kind -- "$tavo" -t)
+  graphics=$(grep '^wait=graphics' <<< "$probe" | value median)
+  text=$(grep '^wait=text' <<< "$probe" | value median)
+  name=${kind%% *}
+  row "key -> first byte, median ms ($name)" "$graphics" "$text" "$(ratio "$graphics" "$text")" "within 2x (floor: text wait)"
+  row "bytes per key at the graphics wait ($name)" "$(grep '^wait=graphics' <<< "$probe" | value bytes_per_key)" "-" "-" \
+    "$([[ $name == kitty ]] && echo "under 10 KB")"
+done
+
 # ---- The window front end under Xvfb -----------------------------------------------------------------
 
 heading "window front end (Xvfb 1024x768x24, no window manager: both windows 640x480)"
