@@ -1,11 +1,11 @@
-# Runs two commands (FIRST and SECOND, each a list) and fails unless both succeed with the same
-# standard output.
-execute_process(COMMAND ${FIRST} OUTPUT_VARIABLE first RESULT_VARIABLE first_result)
-execute_process(COMMAND ${SECOND} OUTPUT_VARIABLE second RESULT_VARIABLE second_result)
-if(NOT first_result EQUAL 0 OR NOT second_result EQUAL 0)
-  message(FATAL_ERROR "exit status ${first_result} and ${second_result}")
+# Runs the native program NATIVE and the WebAssembly program WEB under NODE, and fails unless both
+# succeed with the same standard output.
+execute_process(COMMAND ${NATIVE} OUTPUT_VARIABLE native RESULT_VARIABLE native_result)
+execute_process(COMMAND ${NODE} ${WEB} OUTPUT_VARIABLE web RESULT_VARIABLE web_result)
+message("native:\n${native}\nWebAssembly under node:\n${web}")
+if(NOT native_result EQUAL 0 OR NOT web_result EQUAL 0)
+  message(FATAL_ERROR "exit status ${native_result} and ${web_result}")
 endif()
-message("${FIRST}:\n${first}\n${SECOND}:\n${second}")
-if(NOT first STREQUAL second)
+if(NOT native STREQUAL web)
   message(FATAL_ERROR "the outputs differ")
 endif()
