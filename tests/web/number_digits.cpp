@@ -66,8 +66,8 @@ void boundaries() {
   GroupHash group;
   for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
     const std::uint32_t first = exponent << 23;
-    for (const std::uint32_t bits : {first, first + 1, first + 2, first + 0x7FFFFDU,
-                                     first + 0x7FFFFEU, first + 0x7FFFFFU}) {
+    for (const std::uint32_t bits :
+         {first, first + 1, first + 2, first + 0x7FFFFDU, first + 0x7FFFFEU, first + 0x7FFFFFU}) {
       group.add(from_bits(bits));
       group.add(from_bits(bits | 0x80000000U));
     }
