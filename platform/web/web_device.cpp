@@ -10,13 +10,14 @@
 // yet taken, and the resolver of a suspended wait. The key handler only forwards the event's
 // fields to tavo_web_map_key and keeps the browser from acting on the keys the program takes.
 
-// NOLINTBEGIN
+// The JavaScript is not C++: clang-format leaves it as it is.
+// clang-format off
 EM_JS(void, tavo_web_open, (), {
   const canvas = document.getElementById('screen');
-  const device = {keys : [], wake : null, running : true};
+  const device = {keys: [], wake: null, running: true};
   Module.tavoDevice = device;
   if (Module.tavoPage) return;
-  const page = {canvas : canvas, width : canvas.width, height : canvas.height};
+  const page = {canvas: canvas, width: canvas.width, height: canvas.height};
   Module.tavoPage = page;
   page.layout = function() {
     // The largest whole-number scale at which the frame fits above the 80 pixels of the key line
@@ -29,22 +30,21 @@ EM_JS(void, tavo_web_open, (), {
   };
   window.addEventListener('resize', page.layout);
   page.layout();
-  window.addEventListener(
-      'keydown', function(event) {
-        const now = Module.tavoDevice;
-        if (!now.running || event.target.id == = 'restart') return;
-        const stack = stackSave();
-        const encoded = _tavo_web_map_key(
-            allocateUTF8OnStack(event.key), allocateUTF8OnStack(event.code),
-            (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0) |
-                (event.shiftKey ? 8 : 0) |
-                (event.getModifierState && event.getModifierState('AltGraph') ? 16 : 0));
-        stackRestore(stack);
-        if (encoded == = 0) return;
-        event.preventDefault();
-        now.keys.push(encoded);
-        if (now.wake) now.wake();
-      });
+  window.addEventListener('keydown', function(event) {
+    const now = Module.tavoDevice;
+    if (!now.running || event.target.id === 'restart') return;
+    const stack = stackSave();
+    const encoded = _tavo_web_map_key(
+        allocateUTF8OnStack(event.key), allocateUTF8OnStack(event.code),
+        (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0) |
+            (event.shiftKey ? 8 : 0) |
+            (event.getModifierState && event.getModifierState('AltGraph') ? 16 : 0));
+    stackRestore(stack);
+    if (encoded === 0) return;
+    event.preventDefault();
+    now.keys.push(encoded);
+    if (now.wake) now.wake();
+  });
   // The canvas has the focus from its autofocus attribute; keys reach the program wherever the
   // focus is, but on the restart button.
   window.tavoWaits = 0;
@@ -52,22 +52,22 @@ EM_JS(void, tavo_web_open, (), {
 
 EM_JS(void, tavo_web_show,
       (const std::uint8_t* rgba, int width, int height, int first_row, int end_row), {
-        const page = Module.tavoPage;
-        const canvas = page.canvas;
-        if (canvas.width != = width || canvas.height != = height) {
-          canvas.width = width;
-          canvas.height = height;
-          page.width = width;
-          page.height = height;
-          page.layout();
-          first_row = 0;
-          end_row = height;
-        }
-        if (!page.context) page.context = canvas.getContext('2d', {alpha : false});
-        const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
-                                    width, height);
-        page.context.putImageData(image, 0, 0, 0, first_row, width, end_row - first_row);
-      });
+  const page = Module.tavoPage;
+  const canvas = page.canvas;
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+    page.width = width;
+    page.height = height;
+    page.layout();
+    first_row = 0;
+    end_row = height;
+  }
+  if (!page.context) page.context = canvas.getContext('2d', {alpha: false});
+  const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                              width, height);
+  page.context.putImageData(image, 0, 0, 0, first_row, width, end_row - first_row);
+});
 
 EM_JS(int, tavo_web_take_key, (), {
   const keys = Module.tavoDevice.keys;
@@ -99,12 +99,13 @@ EM_ASYNC_JS(void, tavo_web_wait_for_restart, (), {
   button.hidden = false;
   button.focus();
   window.tavoEnded = (window.tavoEnded || 0) + 1;
-  await new Promise(
-      function(resolve) { button.addEventListener('click', resolve, {once : true}); });
+  await new Promise(function(resolve) {
+    button.addEventListener('click', resolve, {once: true});
+  });
   button.hidden = true;
   Module.tavoPage.canvas.focus();
 });
-// NOLINTEND
+// clang-format on
 
 extern "C" EMSCRIPTEN_KEEPALIVE int tavo_web_map_key(const char* key, const char* code,
                                                      int modifiers) {
