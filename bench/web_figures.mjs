@@ -24,11 +24,16 @@ const runs = Number(options.runs);
 // count.
 function instrument() {
   const m = (window.tavoMeasure = {firstPut: null, lastPut: null, timers: 0, frames: 0});
+  // Awaited by the measuring without polling the page, which would make it render meanwhile.
+  m.first = new Promise((resolve) => { m.shown = resolve; });
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
     m.lastPut = performance.now();
-    if (m.firstPut === null) m.firstPut = m.lastPut;
+    if (m.firstPut === null) {
+      m.firstPut = m.lastPut;
+      m.shown();
+    }
   };
   for (const name of ['setTimeout', 'setInterval']) {
     const original = window[name];
@@ -57,8 +62,8 @@ async function openPage(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({width: 1400, height: 1100});
   await page.evaluateOnNewDocument(instrument);
-  await page.goto(url);
-  await page.waitForFunction(() => window.tavoMeasure.firstPut !== null, {timeout: 20000});
+  await page.goto(url, {waitUntil: 'domcontentloaded'});
+  await page.evaluate(() => window.tavoMeasure.first);
   return page;
 }
 

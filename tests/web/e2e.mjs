@@ -131,6 +131,22 @@ async function main() {
     page.on('pageerror', (error) => failures.push(`page error: ${error.message}`));
     await page.setViewport({width: 1400, height: 1100});
     const cdp = await page.createCDPSession();
+    // Every timer and animation frame that the page asks for is counted.
+    await page.evaluateOnNewDocument(() => {
+      const counts = (window.tavoTestRequests = {timers: 0, frames: 0});
+      for (const name of ['setTimeout', 'setInterval']) {
+        const original = window[name];
+        window[name] = function (...args) {
+          counts.timers += 1;
+          return original.apply(this, args);
+        };
+      }
+      const frame = window.requestAnimationFrame;
+      window.requestAnimationFrame = function (...args) {
+        counts.frames += 1;
+        return frame.apply(this, args);
+      };
+    });
     await page.goto(server.url);
     await waitsReach(page, 1, 'first screen');
     const loaded = await page.evaluate(() => {
@@ -153,6 +169,13 @@ async function main() {
     check(loaded.canvases === 1 && loaded.rendering === 'pixelated', `canvas: ${JSON.stringify(loaded)}`);
     check(loaded.restartHidden, 'the restart button shows during the run');
     check(loaded.keys.includes('Strg+Pause = Abbruch'), `key line: ${loaded.keys}`);
+
+    // Waiting for a key, the page asks for no timer and no animation frame.
+    const before = await page.evaluate(() => ({...window.tavoTestRequests}));
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const after = await page.evaluate(() => ({...window.tavoTestRequests}));
+    check(after.timers === before.timers && after.frames === before.frames,
+          `while waiting: ${after.timers - before.timers} timers, ${after.frames - before.frames} frames`);
 
     // The typical session, compared at every wait.
     for (let i = 0; i < typicalKeys.length; ++i) {
