@@ -226,11 +226,14 @@ async function main() {
     // Opened as a file, the page says what it needs.
     const filePage = await browser.newPage();
     await filePage.goto(pathToFileURL(path.join(options.site, 'index.html')).href);
-    const notice = await filePage.evaluate(() => ({
-      shown: !document.getElementById('notice').hidden,
-      text: document.getElementById('notice').textContent.replace(/\s+/g, ' ').trim(),
-      canvasHidden: document.getElementById('screen').hidden,
-    }));
+    const notice = await filePage.evaluate(() => {
+      const box = document.getElementById('notice').getBoundingClientRect();
+      return {
+        shown: box.height > 0 && box.top >= 0 && box.bottom <= window.innerHeight,
+        text: document.getElementById('notice').textContent.replace(/\s+/g, ' ').trim(),
+        canvasHidden: getComputedStyle(document.getElementById('screen')).display === 'none',
+      };
+    });
     check(notice.shown && notice.canvasHidden && notice.text.startsWith('TAVO braucht'),
           `page opened as a file: ${JSON.stringify(notice)}`);
   } finally {
