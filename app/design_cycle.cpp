@@ -1,6 +1,7 @@
 #include "app/design_cycle.hpp"
 
 #include "app/design_cycle_texts.hpp"
+#include "console/colours.hpp"
 #include "console/line_input.hpp"
 #include "design/design_types.hpp"
 #include "design/element_series.hpp"
@@ -14,31 +15,31 @@ namespace {
 
 enum class MenuChoice { end_cycle, new_antenna, recalculate };
 
-// The calculation: a cleared text screen in yellow on red, on which nothing is drawn, and a
-// result rebuilt in full from the current design values.
-void calculate(TextScreen& screen, const DesignParameters& parameters, DesignResult& result) {
-  screen.clear_screen();
-  screen.select_mode(DisplayMode::text_80x25);
-  screen.set_colours(14, 4);
-  result = DesignResult{};
-  derive_lengths(parameters, result);
+// The calculation: a cleared text screen in yellow on red, on which nothing is drawn. Each value
+// that can be stored replaces the one of the calculation before; one that cannot keeps it, and
+// its failure waits for the results screen's first number.
+void calculate(Session& session, const DesignParameters& parameters, DesignResult& result) {
+  session.clear_screen();
+  session.select_mode(DisplayMode::text_80x25);
+  session.set_colours(colours::yellow, colours::red);
+  derive_lengths(parameters, result, session.failures());
   look_up_optimum(parameters.shortening_factor, result);
 }
 
 // The menu below the results. The number typed is the new shortening factor itself; 1 and 2,
 // compared exactly with the stored value, choose the end and a new antenna.
-MenuChoice run_results_menu(TextScreen& screen, DesignParameters& parameters) {
+MenuChoice run_results_menu(Session& session, DesignParameters& parameters) {
   for (;;) {
-    screen.set_cursor(25, 1);
-    screen.set_colours(14, 0);
-    read_number(screen, parameters.shortening_factor, menu_texts::menu_prompt);
+    session.set_cursor(25, 1);
+    session.set_colours(colours::yellow, colours::black);
+    read_number(session, parameters.shortening_factor, menu_texts::menu_prompt);
     if (parameters.shortening_factor == 1.0F) return MenuChoice::end_cycle;
     if (parameters.shortening_factor == 2.0F) return MenuChoice::new_antenna;
 
     // The line end of the menu input has scrolled the screen: the menu line is now on row 24,
     // and the space-factor prompt is written over it.
-    screen.set_cursor(24, 1);
-    read_number(screen, parameters.spacing_factor, menu_texts::spacing_prompt);
+    session.set_cursor(24, 1);
+    read_number(session, parameters.spacing_factor, menu_texts::spacing_prompt);
     if (parameters.spacing_factor > 0.0F) return MenuChoice::recalculate;
 
     // A space factor of zero or less gives nothing to calculate. The menu is asked again on
@@ -49,16 +50,18 @@ MenuChoice run_results_menu(TextScreen& screen, DesignParameters& parameters) {
 
 }  // namespace
 
-void run_design_cycle(TextScreen& screen) {
+void run_design_cycle(Session& session) {
   DesignParameters parameters;
+  // The result lives as long as the cycle: a calculation whose store fails shows the value of
+  // the one before.
   DesignResult result;
   for (;;) {
-    show_parameter_entry(screen, parameters);
+    show_parameter_entry(session, parameters);
     MenuChoice choice = MenuChoice::recalculate;
     while (choice == MenuChoice::recalculate) {
-      calculate(screen, parameters, result);
-      show_results_screen(screen, parameters, result);
-      choice = run_results_menu(screen, parameters);
+      calculate(session, parameters, result);
+      show_results_screen(session, parameters, result);
+      choice = run_results_menu(session, parameters);
     }
     if (choice == MenuChoice::end_cycle) return;
   }

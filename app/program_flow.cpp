@@ -8,17 +8,16 @@
 
 namespace tavo {
 
-void run_program(TextScreen& screen) {
-  reset_failures();
+void run_program(Session& session) {
   try {
-    show_gain_diagram(screen);
-    show_construction_screen(screen);
-    run_design_cycle(screen);
-    show_closing_screen(screen);
-    end_program(screen, EndReason::normal_end);
+    show_gain_diagram(session);
+    show_construction_screen(session);
+    run_design_cycle(session);
+    show_closing_screen(session);
+    session.end_program(EndReason::normal_end);
   } catch (const ProgramEnded& ended) {
     // A break and a failure report end the run here as well, at whatever step they happen.
-    screen.device().finish(screen, ended.reason);
+    session.device().finish(session.screen(), ended.reason);
   }
 }
 

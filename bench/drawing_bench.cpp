@@ -14,16 +14,17 @@
 namespace {
 
 struct GraphicsScreen {
-  GraphicsScreen() { screen.select_mode(tavo::DisplayMode::graphics_640x480); }
+  GraphicsScreen() { session.select_mode(tavo::DisplayMode::graphics_640x480); }
   tavo::HeadlessDevice device;
-  tavo::TextScreen screen{device};
+  tavo::Session session{device};
+  tavo::TextScreen& screen = session.screen();
 };
 
 // The diagonal corner to corner: 640 pixels, the longest line there is.
 void diagonal_line(benchmark::State& state) {
   GraphicsScreen g;
   for (auto _ : state) {
-    tavo::draw_line(g.screen, 0, 0, 639, 479, 14);
+    tavo::draw_line(g.session, 0, 0, 639, 479, 14);
     benchmark::DoNotOptimize(g.screen.surface().pixels.data());
   }
   state.SetItemsProcessed(state.iterations() * 640);
@@ -34,7 +35,7 @@ BENCHMARK(diagonal_line);
 void clipped_line(benchmark::State& state) {
   GraphicsScreen g;
   for (auto _ : state) {
-    tavo::draw_line(g.screen, -3000, -100, 4000, 600, 14);
+    tavo::draw_line(g.session, -3000, -100, 4000, 600, 14);
     benchmark::DoNotOptimize(g.screen.surface().pixels.data());
   }
 }
@@ -43,7 +44,7 @@ BENCHMARK(clipped_line);
 void horizontal_line(benchmark::State& state) {
   GraphicsScreen g;
   for (auto _ : state) {
-    tavo::draw_line(g.screen, 0, 240, 639, 240, 14);
+    tavo::draw_line(g.session, 0, 240, 639, 240, 14);
     benchmark::DoNotOptimize(g.screen.surface().pixels.data());
   }
   state.SetItemsProcessed(state.iterations() * 640);
@@ -53,7 +54,7 @@ BENCHMARK(horizontal_line);
 void whole_screen_fill(benchmark::State& state) {
   GraphicsScreen g;
   for (auto _ : state) {
-    tavo::fill_box(g.screen, 0, 0, 639, 479, 1);
+    tavo::fill_box(g.session, 0, 0, 639, 479, 1);
     benchmark::DoNotOptimize(g.screen.surface().pixels.data());
   }
 }
@@ -62,7 +63,7 @@ BENCHMARK(whole_screen_fill);
 void circle_radius_200(benchmark::State& state) {
   GraphicsScreen g;
   for (auto _ : state) {
-    tavo::draw_circle(g.screen, 320, 240, 200, 14);
+    tavo::draw_circle(g.session, 320, 240, 200, 14);
     benchmark::DoNotOptimize(g.screen.surface().pixels.data());
   }
 }
@@ -76,8 +77,8 @@ void full_screen_of_glyphs(benchmark::State& state) {
     text += static_cast<char>(0x20 + i % 0xE0);
   }
   for (auto _ : state) {
-    g.screen.set_cursor(1, 1);
-    g.screen.put_text(text);
+    g.session.set_cursor(1, 1);
+    g.session.put_text(text);
     benchmark::DoNotOptimize(g.screen.surface().pixels.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<long>(text.size()));

@@ -19,6 +19,7 @@ work=$(mktemp -d)
 xvfb_pid=
 program_pid=
 cleanup() {
+  [[ -n "$xvfb_pid" ]] && kill -CONT "$xvfb_pid" 2>/dev/null || true
   [[ -n "$program_pid" ]] && kill "$program_pid" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -200,3 +201,30 @@ while read -r line; do
 done < "$work/next_screens"
 typed=$(grep -v 'key=Return' "$work/next_screens" | grep -o 'last_change_ms=[0-9.]*' | cut -d= -f2 | median)
 row "typed character -> echo shown, median ms" "$typed" "$bare_whole" "$(ratio "$typed" "$bare_whole")" "within 2x"
+
+# SIGTERM at the first wait -> the process gone, with the X server answering and with it stopped
+# (kill -STOP): the window then ends the run itself after its grace of 1 s. Median of 3.
+signal_end_ms() {
+  local stopped=$1 start_us end_us
+  "$tavo" &
+  program_pid=$!
+  xdotool search --sync --name '^TAVO$' > /dev/null
+  sleep 0.5
+  [[ $stopped == yes ]] && kill -STOP "$xvfb_pid"
+  start_us=${EPOCHREALTIME/./}
+  kill -TERM "$program_pid"
+  for _ in $(seq 300); do
+    kill -0 "$program_pid" 2> /dev/null || break
+    sleep 0.01
+  done
+  end_us=${EPOCHREALTIME/./}
+  kill -KILL "$program_pid" 2> /dev/null || true
+  wait "$program_pid" 2> /dev/null || true
+  program_pid=
+  [[ $stopped == yes ]] && kill -CONT "$xvfb_pid"
+  awk -v us=$((end_us - start_us)) 'BEGIN { printf "%.0f\n", us / 1000 }'
+}
+answering=$(for _ in 1 2 3; do signal_end_ms no; done | median)
+stopped=$(for _ in 1 2 3; do signal_end_ms yes; done | median)
+row "SIGTERM -> end, ms" "$answering" "-" "-" ""
+row "SIGTERM, X server stopped -> end, ms" "$stopped" "-" "-" "under 2000 ms"

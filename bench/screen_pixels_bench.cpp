@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "console/session.hpp"
 #include "platform/headless.hpp"
 #include "platform/screen_pixels.hpp"
 
@@ -13,12 +14,13 @@ namespace {
 // A text screen full of characters in changing colours, or a graphics screen of stripes.
 TextScreen& filled_screen(DisplayMode mode) {
   static HeadlessDevice device;
-  static TextScreen screen(device);
-  screen.select_mode(mode);
+  static Session session(device);
+  TextScreen& screen = session.screen();
+  session.select_mode(mode);
   for (int row = 1; row <= screen.bottom_row() - 1; ++row) {
-    screen.set_cursor(row, 1);
-    screen.set_colours(row % 16, mode == DisplayMode::text_80x25 ? row % 8 : 0);
-    screen.put_text(std::string(80, static_cast<char>('A' + row)));
+    session.set_cursor(row, 1);
+    session.set_colours(row % 16, mode == DisplayMode::text_80x25 ? row % 8 : 0);
+    session.put_text(std::string(80, static_cast<char>('A' + row)));
   }
   return screen;
 }

@@ -29,9 +29,9 @@ using tavo::bench::report_allocations;
 
 // A console whose keyboard stays empty: the screen's wait ends the call.
 struct Console {
-  Console() { tavo::reset_failures(); }
   tavo::HeadlessDevice device;
-  tavo::TextScreen screen{device};
+  tavo::Session session{device};
+  tavo::TextScreen& screen = session.screen();
 };
 
 template <typename Draw>
@@ -46,7 +46,7 @@ void gain_diagram(benchmark::State& state) {
   Console console;
   const std::size_t before = allocations();
   for (auto _ : state) {
-    draw_to_wait([&] { tavo::show_gain_diagram(console.screen); });
+    draw_to_wait([&] { tavo::show_gain_diagram(console.session); });
     benchmark::DoNotOptimize(console.screen.surface().pixels.data());
   }
   report_allocations(state, before);
@@ -57,7 +57,7 @@ BENCHMARK(gain_diagram);
 
 void gain_diagram_floor(benchmark::State& state) {
   Console console;
-  draw_to_wait([&] { tavo::show_gain_diagram(console.screen); });
+  draw_to_wait([&] { tavo::show_gain_diagram(console.session); });
   const tavo::GraphicsSurface& finished = console.screen.surface();
   tavo::GraphicsSurface target;
   const std::size_t before = allocations();
@@ -73,7 +73,8 @@ BENCHMARK(gain_diagram_floor)->Name("gain_diagram.floor");
 // The typical antenna: 144 to 146 MHz, shortening factor .94, spacing factor .1.
 struct TypicalDesign {
   TypicalDesign() {
-    tavo::derive_lengths(parameters, result);
+    tavo::PendingFailure failures;
+    tavo::derive_lengths(parameters, result, failures);
     tavo::look_up_optimum(parameters.shortening_factor, result);
   }
   tavo::DesignParameters parameters{144.0f, 146.0f, 0.94f, 0.1f};
@@ -86,7 +87,7 @@ void results_screen(benchmark::State& state) {
   const std::size_t before = allocations();
   for (auto _ : state) {
     tavo::DesignResult result = design.result;
-    draw_to_wait([&] { tavo::show_results_screen(console.screen, design.parameters, result); });
+    draw_to_wait([&] { tavo::show_results_screen(console.session, design.parameters, result); });
     benchmark::DoNotOptimize(&console.screen.cell(1, 1));
   }
   report_allocations(state, before);
@@ -99,7 +100,7 @@ void results_screen_floor(benchmark::State& state) {
   Console console;
   TypicalDesign design;
   draw_to_wait(
-      [&] { tavo::show_results_screen(console.screen, design.parameters, design.result); });
+      [&] { tavo::show_results_screen(console.session, design.parameters, design.result); });
   constexpr std::size_t cells = tavo::text_rows * tavo::screen_columns;
   std::array<tavo::Cell, cells> finished;
   for (int row = 1; row <= tavo::text_rows; ++row) {

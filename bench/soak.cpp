@@ -75,7 +75,7 @@ const std::array<PassKind, 7> pass_kinds = {{
      {"LOGPERIODIC ANT. 14 bis 30 MHz"},
      ""},
     {"negative shortening factor", {"-3", "0.2"}, {"FAKTOR=-3 ", "FAKTOR  = .2 "}, ""},
-    {"space factor zero: the menu again", {"0.5", "0"}, {}, tavo::menu_texts::spacing_prompt + "0"},
+    {"space factor zero: the menu again", {"0.5", "0"}, {}, std::string(tavo::menu_texts::spacing_prompt) + "0"},
     {"new antenna, band upside down and factors far outside",
      {"2", "1000", "10", ".5", ".3", ""},
      {"LOGPERIODIC ANT. 1000 bis 10 MHz", "FAKTOR= .5 "},
@@ -221,8 +221,8 @@ int main(int argc, char** argv) {
 
   SoakDevice soak(0, passes);
   {
-    tavo::TextScreen screen(soak);
-    tavo::run_program(screen);
+    tavo::Session session(soak);
+    tavo::run_program(session);
   }
 
   // A fresh run from the last new antenna on must end at the same screen.
@@ -230,8 +230,8 @@ int main(int argc, char** argv) {
   while (start > 0 && !starts_new_antenna(start)) --start;
   SoakDevice fresh(start, passes);
   {
-    tavo::TextScreen screen(fresh);
-    tavo::run_program(screen);
+    tavo::Session session(fresh);
+    tavo::run_program(session);
   }
   const bool same =
       !soak.last_menu_screen.empty() && soak.last_menu_screen == fresh.last_menu_screen;

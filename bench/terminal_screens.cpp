@@ -19,8 +19,10 @@
 #include "app/program_flow.hpp"
 #include "console/device.hpp"
 #include "console/text_screen.hpp"
+#include "platform/symbol_picture.hpp"
 #include "platform/terminal_graphics.hpp"
 #include "platform/terminal_output.hpp"
+#include "platform/terminal_picture.hpp"
 
 namespace {
 
@@ -65,6 +67,8 @@ class EncodingDevice final : public tavo::Device {
             << screen.to_text();
       }
       if (line_ == results_line) time_full_encoding(frame);
+      if (line_ == 0) time_key_at_graphics_wait(screen);
+      if (line_ == entry_line) time_key_at_text_wait(screen);
     }
     shown_ = std::move(frame);
     shown_text_ = text;
@@ -88,6 +92,58 @@ class EncodingDevice final : public tavo::Device {
   double full_encoding_us = 0;
 
  private:
+  // A key typed at the gain diagram's wait (its echo in row 29, then taken back, in turn): the
+  // time from the changed model to the bytes, and the bytes, for symbols at 80×30, sixel and
+  // kitty at 1920×1080 (192×54 cells of 10×20 pixels).
+  static void time_key_at_graphics_wait(const tavo::TextScreen& shown) {
+    struct Kind {
+      const char* name;
+      tavo::PictureTerminal terminal;
+    };
+    const tavo::TerminalSize full_hd{192, 54, 1920, 1080};
+    const Kind kinds[] = {
+        {"symbols 80x30", {tavo::TerminalSize{80, 30, 0, 0}, false, false, false}},
+        {"sixel 1920x1080", {full_hd, true, false, false}},
+        {"kitty 1920x1080", {full_hd, false, true, false}}};
+    for (const Kind& kind : kinds) {
+      tavo::TextScreen screen = shown;
+      tavo::TextScreen typed = shown;
+      if (!typed.set_cursor(29, 79)) return;
+      typed.put_text("7");
+      tavo::TerminalPicture picture;
+      const std::size_t first = picture.show(screen, kind.terminal).size();
+      constexpr int repetitions = 200;
+      std::size_t bytes = 0;
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < repetitions; ++i) {
+        bytes += picture.show(i % 2 == 0 ? typed : screen, kind.terminal).size();
+      }
+      const std::chrono::duration<double, std::micro> spent =
+          std::chrono::steady_clock::now() - start;
+      std::printf("key at the gain diagram, %-16s %8.1f us %8zu bytes (whole picture %zu bytes)\n",
+                  kind.name, spent.count() / repetitions, bytes / repetitions, first);
+    }
+  }
+
+  // A key typed at the first entry screen's wait, the same way: the text frame and its bytes.
+  static void time_key_at_text_wait(const tavo::TextScreen& shown) {
+    tavo::TextScreen typed = shown;
+    typed.put_text("7");
+    tavo::TerminalFrame frame = tavo::text_frame(shown);
+    constexpr int repetitions = 2000;
+    std::size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repetitions; ++i) {
+      tavo::TerminalFrame next = tavo::text_frame(i % 2 == 0 ? typed : shown);
+      bytes += tavo::encode_frame(&frame, next).size();
+      frame = std::move(next);
+    }
+    const std::chrono::duration<double, std::micro> spent =
+        std::chrono::steady_clock::now() - start;
+    std::printf("key at the first entry screen, text  %8.1f us %8zu bytes\n",
+                spent.count() / repetitions, bytes / repetitions);
+  }
+
   // The time to encode the whole results screen for a cleared terminal.
   void time_full_encoding(const tavo::TerminalFrame& frame) {
     constexpr int repetitions = 20000;
@@ -114,8 +170,8 @@ int main(int argc, char** argv) {
   EncodingDevice device(argc > 1 ? argv[1] : "");
   std::printf("%-15s %-8s %8s %8s %10s\n", "screen", "mode", "written", "afresh", "unchanged");
   {
-    tavo::TextScreen screen(device);
-    tavo::run_program(screen);
+    tavo::Session session(device);
+    tavo::run_program(session);
   }
   std::printf("results screen encoded afresh: %.2f us\n", device.full_encoding_us);
   if (!device.ended_normally) {

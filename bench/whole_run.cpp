@@ -37,8 +37,8 @@ bool run_session() {
     device.type(line);
     device.type("\r");
   }
-  tavo::TextScreen screen(device);
-  tavo::run_program(screen);
+  tavo::Session session(device);
+  tavo::run_program(session);
   return device.finished() && device.end_reason() == tavo::EndReason::normal_end &&
          device.keys_left() == 0;
 }

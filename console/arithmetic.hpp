@@ -1,28 +1,31 @@
 // Single-precision storage with failure checks. Every calculated value of the program is stored
-// through these helpers: a result that does not fit single precision records failure 6, a zero
-// divisor records failure 11, and in both cases the target keeps the value it had. So no
-// infinite or not-a-number value is ever stored.
+// through these helpers: a result that does not fit single precision records failure 6 in
+// `failures`, a zero divisor records failure 11, and in both cases the target keeps the value it
+// had. So no infinite or not-a-number value is ever stored.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "console/failure.hpp"
+
 namespace tavo {
 
 // Rounds `value` (computed in higher precision) to the nearest single-precision value and stores
 // it; returns false (and records the failure) when it does not fit.
-bool store(float& target, long double value);
+bool store(PendingFailure& failures, float& target, long double value);
 
 // target = dividend / divisor, rounded once when stored.
-bool store_quotient(float& target, long double dividend, long double divisor);
+bool store_quotient(PendingFailure& failures, float& target, long double dividend,
+                    long double divisor);
 
 // target = a × b and target = a + b as one single-precision operation each.
-bool store_product(float& target, float a, float b);
-bool store_sum(float& target, float a, float b);
+bool store_product(PendingFailure& failures, float& target, float a, float b);
+bool store_sum(PendingFailure& failures, float& target, float a, float b);
 
 // Rounds to the nearest whole number (ties to even) for a 16-bit or 32-bit integer; a value that
 // does not fit records failure 6 and gives nothing.
-std::optional<std::int16_t> to_int16(long double value);
-std::optional<std::int32_t> to_int32(long double value);
+std::optional<std::int16_t> to_int16(PendingFailure& failures, long double value);
+std::optional<std::int32_t> to_int32(PendingFailure& failures, long double value);
 
 }  // namespace tavo

@@ -44,7 +44,9 @@ constexpr std::array<char32_t, 256> unicode_of = {
 
 }  // namespace
 
-char32_t cp437_to_unicode(std::uint8_t byte) { return unicode_of[byte]; }
+char32_t cp437_to_unicode(std::uint8_t byte) {
+  return unicode_of[byte];
+}
 
 std::optional<std::uint8_t> unicode_to_cp437(char32_t code_point) {
   if (code_point >= 0x20 && code_point < 0x7F) return static_cast<std::uint8_t>(code_point);

@@ -1,12 +1,10 @@
-// Run-time failures and the ways a run ends: the pending arithmetic failure, the one-line
-// failure report, the break poll and the end of the program.
+// Run-time failures: their codes, the report positions of the console's own operations, the
+// arithmetic failure that waits to be reported, and how a run ends.
 #pragma once
 
 #include "console/device.hpp"
 
 namespace tavo {
-
-class TextScreen;
 
 // Failure codes shown in the report.
 inline constexpr int failure_invalid_argument = 5;
@@ -20,23 +18,28 @@ inline constexpr int position_set_colours = 2;
 inline constexpr int position_drawing = 3;
 inline constexpr int position_write_number = 4;
 
-// Thrown by end_program and caught only in main, so that every destructor runs on the way out.
+// Thrown by Session::end_program and caught only where the run began (run_program), so that
+// every destructor runs on the way out.
 struct ProgramEnded {
   EndReason reason;
 };
 
-// Records an arithmetic failure; the first one recorded stays until it is taken.
-void record_failure(int code);
-int pending_failure();
-int take_pending_failure();
-// Forgets any pending failure: the state at program start.
-void reset_failures();
+// An arithmetic failure waits here until a number is written or a drawing call takes it; the
+// first one recorded stays.
+class PendingFailure {
+ public:
+  void record(int code) {
+    if (code_ == 0) code_ = code;
+  }
+  int code() const { return code_; }
+  int take() {
+    const int code = code_;
+    code_ = 0;
+    return code;
+  }
 
-// Writes "Error <code> at pgm-ctr: <position>" on the start-up text screen and ends the run.
-[[noreturn]] void report_failure(TextScreen& screen, int code, int position);
-// Acts on a pending break request: the waiting keys are thrown away and the run ends.
-void poll_break(TextScreen& screen);
-// Restores the start-up display mode and ends the run.
-[[noreturn]] void end_program(TextScreen& screen, EndReason reason);
+ private:
+  int code_ = 0;
+};
 
 }  // namespace tavo

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "console/arithmetic.hpp"
-#include "console/failure.hpp"
 #include "console/number_parse.hpp"
 
 namespace tavo {
@@ -13,22 +12,22 @@ namespace {
 // The graphics mode has no display cursor: the cell at the cursor is shown inverted instead,
 // every colour number n as 15 − n. Inverting twice gives the cell back.
 void invert_cursor_cell(TextScreen& screen) {
-  const CursorPosition at = screen.cursor_position();
-  const int left = (at.column - 1) * cell_width;  // wrap_pending stays in column 80
-  const int top = (at.row - 1) * cell_height;
-  GraphicsSurface& surface = screen.surface();
-  for (int y = top; y < top + cell_height; ++y) {
-    for (int x = left; x < left + cell_width; ++x) {
-      surface.at(x, y) = static_cast<std::uint8_t>(15 - (surface.at(x, y) & 15));
+  const CursorPosition at = screen.cursor_position();  // wrap_pending stays in column 80
+  std::uint8_t* cell = screen.drawing_surface().cell_pixels(at.row, at.column);
+  for (std::size_t y = 0; y < cell_height; ++y) {
+    for (std::size_t x = 0; x < cell_width; ++x) {
+      std::uint8_t& pixel = cell[y * surface_width + x];
+      pixel = static_cast<std::uint8_t>(15 - (pixel & 15));
     }
   }
 }
 
 // Waits for the next key, showing the cursor meanwhile. Keys typed ahead are taken at once; a
 // break request ends the run here.
-Key wait_for_key(TextScreen& screen) {
-  Device& device = screen.device();
-  Keyboard& keyboard = screen.keyboard();
+Key wait_for_key(Session& session) {
+  TextScreen& screen = session.screen();
+  Device& device = session.device();
+  Keyboard& keyboard = session.keyboard();
   const bool graphics = screen.mode() == DisplayMode::graphics_640x480;
   if (graphics) {
     invert_cursor_cell(screen);
@@ -47,15 +46,15 @@ Key wait_for_key(TextScreen& screen) {
   } else {
     screen.show_text_cursor(false);
   }
-  if (keyboard.break_requested()) poll_break(screen);
+  if (keyboard.break_requested()) session.poll_break();
   return keyboard.take_key();
 }
 
 // Takes back the last character typed: the cell before the cursor becomes a blank in the
 // current colours and the cursor stands on it. In the top-left cell there is no cell before.
-void erase_last(TextScreen& screen, std::string& line) {
+void erase_last(Session& session, std::string& line) {
   if (line.empty()) return;
-  const CursorPosition at = screen.cursor_position();
+  const CursorPosition at = session.cursor_position();
   if (at.row == 1 && at.column == 1 && !at.wrap_pending) return;
   line.pop_back();
   int row = at.row;
@@ -66,46 +65,46 @@ void erase_last(TextScreen& screen, std::string& line) {
     --row;
     column = screen_columns;
   }
-  screen.set_cursor(row, column);
-  screen.put_text(" ");
-  screen.set_cursor(row, column);
+  session.set_cursor(row, column);
+  session.put_text(" ");
+  session.set_cursor(row, column);
 }
 
 // The prompt, the edited line and the line end that closes every line input. Without a prompt
 // nothing is written: even an empty put_text would make a scroll that wrap_pending defers.
-std::string prompt_and_edit(TextScreen& screen, Text prompt) {
-  if (!prompt.empty()) screen.put_text(prompt);
-  std::string line = edit_line(screen);
-  screen.end_line();
+std::string prompt_and_edit(Session& session, Text prompt) {
+  if (!prompt.empty()) session.put_text(prompt);
+  std::string line = edit_line(session);
+  session.end_line();
   return line;
 }
 
 }  // namespace
 
-std::string edit_line(TextScreen& screen) {
+std::string edit_line(Session& session) {
   std::string line;
   for (;;) {
-    const Key key = wait_for_key(screen);
+    const Key key = wait_for_key(session);
     if (key.left_arrow || key.code == key_backspace) {
-      erase_last(screen, line);
+      erase_last(session, line);
     } else if (key.code == key_return) {
       return line;
     } else if (key.code == key_escape) {
-      for (std::size_t typed = line.size(); typed > 0; --typed) erase_last(screen, line);
+      for (std::size_t typed = line.size(); typed > 0; --typed) erase_last(session, line);
     } else if (line.size() < max_line_length) {
       const char character = static_cast<char>(key.code);
       line.push_back(character);
-      screen.put_text(Text(&character, 1));
+      session.put_text(Text(&character, 1));
     }
   }
 }
 
-void read_number(TextScreen& screen, float& target, Text prompt) {
-  store(target, parse_number(prompt_and_edit(screen, prompt)));
+void read_number(Session& session, float& target, Text prompt) {
+  store(session.failures(), target, parse_number(prompt_and_edit(session, prompt)));
 }
 
-std::string read_text(TextScreen& screen, Text prompt) {
-  return parse_text(prompt_and_edit(screen, prompt));
+std::string read_text(Session& session, Text prompt) {
+  return parse_text(prompt_and_edit(session, prompt));
 }
 
 }  // namespace tavo

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "console/text_screen.hpp"
+#include "console/session.hpp"
 
 namespace tavo {
 
@@ -13,14 +13,14 @@ inline constexpr std::size_t max_line_length = 255;
 
 // The editing loop shared by both reads: returns the line (at most 255 bytes) when RETURN is
 // pressed, before the line end that closes the input.
-std::string edit_line(TextScreen& screen);
+std::string edit_line(Session& session);
 
 // Writes the prompt (if any) with put_text, edits a line, ends the line and reads the line as a
 // number into `target`. A number too large for single precision leaves `target` as it was and
 // makes failure 6 pending.
-void read_number(TextScreen& screen, float& target, Text prompt = {});
+void read_number(Session& session, float& target, Text prompt = {});
 
 // The same, reading the line as a text.
-std::string read_text(TextScreen& screen, Text prompt = {});
+std::string read_text(Session& session, Text prompt = {});
 
 }  // namespace tavo

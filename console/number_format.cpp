@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "console/failure.hpp"
+#include "console/session.hpp"
 
 namespace tavo {
 
@@ -250,13 +250,13 @@ std::string format_picture(std::string_view picture_text, float value) {
   return out;
 }
 
-void write_number(TextScreen& screen, float value, int position) {
-  poll_break(screen);
-  if (const int pending = pending_failure(); pending != 0) {
-    report_failure(screen, pending, position);
+void write_number(Session& session, float value, int position) {
+  session.poll_break();
+  if (const int pending = session.failures().code(); pending != 0) {
+    session.report_failure(pending, position);
   }
-  if (!std::isfinite(value)) report_failure(screen, failure_overflow, position);
-  screen.write_text(format_free(value));
+  if (!std::isfinite(value)) session.report_failure(failure_overflow, position);
+  session.write_text(format_free(value));
 }
 
 }  // namespace tavo

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/text_screen.hpp"
+#include "console/session.hpp"
 
 namespace tavo {
 
@@ -30,6 +30,6 @@ std::string format_picture(std::string_view picture, float value);
 
 // Writes the value in free format at the cursor, after the break poll; a pending arithmetic
 // failure is reported here instead, at `position`.
-void write_number(TextScreen& screen, float value, int position);
+void write_number(Session& session, float value, int position);
 
 }  // namespace tavo

@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "console/cp437.hpp"
-#include "console/failure.hpp"
-#include "console/font.hpp"
+#include "console/glyph_painter.hpp"
 
 namespace tavo {
 
-TextScreen::TextScreen(Device& device) : device_(&device) {}
-
-void TextScreen::blank_all_cells(Cell blank) { cells_.fill(blank); }
+void TextScreen::blank_all_cells(Cell blank) {
+  cells_.fill(blank);
+}
 
 void TextScreen::select_mode(DisplayMode mode) {
+  ++revision_;
   if (mode != mode_) {
     mode_ = mode;
     if (mode == DisplayMode::text_80x25) {
@@ -37,6 +37,7 @@ void TextScreen::select_mode(DisplayMode mode) {
 }
 
 void TextScreen::clear_screen() {
+  ++revision_;
   if (mode_ == DisplayMode::text_80x25) {
     blank_all_cells(colours_);
   } else {
@@ -48,62 +49,59 @@ void TextScreen::clear_screen() {
   wrap_pending_ = false;
 }
 
-void TextScreen::set_cursor(int row, int column) {
+bool TextScreen::set_cursor(int row, int column) {
   // Positions are 16-bit values compared as unsigned: a negative one is out of range.
   const auto r = static_cast<std::uint16_t>(row);
   const auto c = static_cast<std::uint16_t>(column);
-  if (r < 1 || r > bottom_row() || c < 1 || c > screen_columns) {
-    report_failure(*this, failure_invalid_argument, position_set_cursor);
-  }
+  if (r < 1 || r > bottom_row() || c < 1 || c > screen_columns) return false;
+  ++revision_;
   cursor_row_ = r;
   cursor_column_ = c;
   wrap_pending_ = false;
+  return true;
 }
 
-void TextScreen::set_colours(int foreground) {
+bool TextScreen::set_colours(int foreground) {
   if (mode_ == DisplayMode::graphics_640x480) {
     colours_.foreground = static_cast<std::uint8_t>(foreground & 15);
     surface_.draw_colour = colours_.foreground;
-    return;
+    return true;
   }
   const auto f = static_cast<std::uint16_t>(foreground);
-  if (f > 31) report_failure(*this, failure_invalid_argument, position_set_colours);
+  if (f > 31) return false;
   colours_.foreground = static_cast<std::uint8_t>(f & 15);
   colours_.blink = f >= 16;
+  return true;
 }
 
-void TextScreen::set_colours(int foreground, int background) {
-  set_colours(foreground);
+bool TextScreen::set_colours(int foreground, int background) {
+  if (!set_colours(foreground)) return false;
   if (mode_ == DisplayMode::graphics_640x480) {
     // The background becomes palette entry 0 at once; the other entries are loaded anew.
+    ++revision_;
     surface_.palette = default_palette;
     surface_.palette[0] = static_cast<std::uint8_t>(background & 63);
     surface_.border_colour = 0;
-    return;
+    return true;
   }
   const auto b = static_cast<std::uint16_t>(background);
-  if (b > 15) report_failure(*this, failure_invalid_argument, position_set_colours);
+  if (b > 15) return false;
   colours_.background = static_cast<std::uint8_t>(b & 7);
+  return true;
 }
 
 void TextScreen::write_text(Text text) {
-  poll_break(*this);
   // A text that does not fit into the rest of the row starts on the next one.
   const auto length = static_cast<int>(text.size());
-  if (!wrap_pending_ && length <= screen_columns &&
-      cursor_column_ + length - 1 > screen_columns) {
+  if (!wrap_pending_ && length <= screen_columns && cursor_column_ + length - 1 > screen_columns) {
     end_line();
   }
   put_text(text);
 }
 
 void TextScreen::put_text(Text text) {
-  if (wrap_pending_) {
-    scroll();
-    cursor_row_ = bottom_row();
-    cursor_column_ = 1;
-    wrap_pending_ = false;
-  }
+  ++revision_;
+  take_pending_wrap();
   for (std::size_t i = 0; i < text.size(); ++i) {
     paint(static_cast<std::uint8_t>(text[i]));
     if (cursor_column_ < screen_columns) {
@@ -122,12 +120,8 @@ void TextScreen::put_text(Text text) {
 }
 
 void TextScreen::end_line() {
-  if (wrap_pending_) {
-    scroll();
-    cursor_row_ = bottom_row();
-    cursor_column_ = 1;
-    wrap_pending_ = false;
-  }
+  ++revision_;
+  take_pending_wrap();
   cursor_column_ = 1;
   if (cursor_row_ < bottom_row()) {
     ++cursor_row_;
@@ -137,8 +131,8 @@ void TextScreen::end_line() {
 }
 
 void TextScreen::paint(std::uint8_t character) {
-  const auto index = static_cast<std::size_t>((cursor_row_ - 1) * screen_columns +
-                                              (cursor_column_ - 1));
+  const auto index =
+      static_cast<std::size_t>((cursor_row_ - 1) * screen_columns + (cursor_column_ - 1));
   if (mode_ == DisplayMode::text_80x25) {
     cells_[index] = Cell{character, colours_.foreground, colours_.background, colours_.blink};
     return;
@@ -146,16 +140,16 @@ void TextScreen::paint(std::uint8_t character) {
   // In the graphics mode the whole cell is painted: the glyph in the text colour, the rest in
   // colour 0, whatever was drawn there before.
   cells_[index] = Cell{character, colours_.foreground, 0, false};
-  const GlyphRows& rows = glyph(character);
-  const int left = (cursor_column_ - 1) * cell_width;
-  const int top = (cursor_row_ - 1) * cell_height;
-  for (int y = 0; y < cell_height; ++y) {
-    const std::uint8_t bits = rows[static_cast<std::size_t>(y)];
-    for (int x = 0; x < cell_width; ++x) {
-      surface_.at(left + x, top + y) =
-          (bits & (0x80 >> x)) != 0 ? colours_.foreground : std::uint8_t{0};
-    }
-  }
+  paint_glyph(character, colours_.foreground, 0, surface_.cell_pixels(cursor_row_, cursor_column_),
+              surface_width);
+}
+
+void TextScreen::take_pending_wrap() {
+  if (!wrap_pending_) return;
+  scroll();
+  cursor_row_ = bottom_row();
+  cursor_column_ = 1;
+  wrap_pending_ = false;
 }
 
 void TextScreen::scroll() {
@@ -177,7 +171,9 @@ void TextScreen::scroll() {
 
 namespace {
 
-char hex_digit(int value) { return "0123456789ABCDEF"[value & 15]; }
+char hex_digit(int value) {
+  return "0123456789ABCDEF"[value & 15];
+}
 
 }  // namespace
 

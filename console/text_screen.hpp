@@ -1,18 +1,19 @@
-// The console of TAVO: the display mode, the character cells, the 640×480 pixels, the cursor
-// and the colours, with the output operations that every screen draws through.
+// The screen model of TAVO: the display mode, the character cells, the 640×480 pixels, the
+// cursor and the colours, and the output operations that change them. Passive: no device, no
+// keyboard, no failure; the session (console/session.hpp) checks and polls around it, and the
+// front ends read it.
 #pragma once
 
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "console/keyboard.hpp"
+#include "console/colours.hpp"
 
 namespace tavo {
-
-class Device;
 
 enum class DisplayMode : std::uint8_t { text_80x25, graphics_640x480 };
 
@@ -37,30 +38,6 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-// EGA colour values (6 bits: bit 0/1/2 blue/green/red at two thirds, bit 3/4/5 at one third).
-inline constexpr std::array<std::uint8_t, 16> default_palette = {
-    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-
-struct Rgb {
-  std::uint8_t red, green, blue;
-  bool operator==(const Rgb&) const = default;
-};
-
-// The 8-bit RGB of a 6-bit EGA colour value: each channel 0x00, 0x55, 0xAA or 0xFF.
-constexpr Rgb ega_rgb(std::uint8_t value) {
-  auto channel = [value](int strong_bit, int weak_bit) {
-    return static_cast<std::uint8_t>(((value >> strong_bit) & 1) * 0xAA +
-                                     ((value >> weak_bit) & 1) * 0x55);
-  };
-  return Rgb{channel(2, 5), channel(1, 4), channel(0, 3)};
-}
-
-// The RGB of the 16 colour numbers in the text mode (the same as the default palette).
-constexpr Rgb text_colour_rgb(int colour) {
-  return ega_rgb(default_palette[static_cast<std::size_t>(colour & 15)]);
-}
-
 // The pixels and palette of the graphics mode.
 struct GraphicsSurface {
   std::array<std::uint8_t, surface_width * surface_height> pixels{};
@@ -78,6 +55,15 @@ struct GraphicsSurface {
     return pixels[static_cast<std::size_t>(y * surface_width + x)];
   }
   Rgb rgb(int x, int y) const { return ega_rgb(palette[at(x, y) & 15]); }
+  // The top-left pixel of the text cell at row 1-30, column 1-80; rows of the cell are
+  // surface_width apart.
+  std::uint8_t* cell_pixels(int row, int column) {
+    return &at((column - 1) * cell_width, (row - 1) * cell_height);
+  }
+  const std::uint8_t* cell_pixels(int row, int column) const {
+    return &pixels[static_cast<std::size_t>((row - 1) * cell_height * surface_width +
+                                            (column - 1) * cell_width)];
+  }
 };
 
 struct CursorPosition {
@@ -89,20 +75,21 @@ struct CursorPosition {
 
 class TextScreen {
  public:
-  // The console as found at program start: text mode, colours 7 on 0, cursor at the top left.
-  explicit TextScreen(Device& device);
+  // The screen as found at program start: text mode, colours 7 on 0, cursor at the top left.
+  TextScreen() = default;
 
   void select_mode(DisplayMode mode);
   void clear_screen();
-  void set_cursor(int row, int column);
-  void set_colours(int foreground);
-  void set_colours(int foreground, int background);
+  // A position or colour out of range changes nothing and gives false.
+  [[nodiscard]] bool set_cursor(int row, int column);
+  [[nodiscard]] bool set_colours(int foreground);
+  [[nodiscard]] bool set_colours(int foreground, int background);
+  // The text at the cursor; a text that does not fit into the rest of the row starts on the
+  // next one.
   void write_text(Text text);
   void end_line();
   void put_text(Text text);
-  CursorPosition cursor_position() const {
-    return {cursor_row_, cursor_column_, wrap_pending_};
-  }
+  CursorPosition cursor_position() const { return {cursor_row_, cursor_column_, wrap_pending_}; }
 
   // What a front end shows and a test reads.
   DisplayMode mode() const { return mode_; }
@@ -110,16 +97,34 @@ class TextScreen {
   const Cell& cell(int row, int column) const {
     return cells_[static_cast<std::size_t>((row - 1) * screen_columns + (column - 1))];
   }
+  // The cells of the mode's rows (25 or 30), row by row from the top left.
+  std::span<const Cell> cells() const {
+    return std::span<const Cell>(cells_).first(
+        static_cast<std::size_t>(bottom_row() * screen_columns));
+  }
+  // The 80 cells of row 1 to bottom_row().
+  std::span<const Cell> row_cells(int row) const {
+    return std::span<const Cell>(cells_).subspan(
+        static_cast<std::size_t>((row - 1) * screen_columns), screen_columns);
+  }
   const GraphicsSurface& surface() const { return surface_; }
-  GraphicsSurface& surface() { return surface_; }
+  // The surface to draw on; counts as a change of the model.
+  GraphicsSurface& drawing_surface() {
+    ++revision_;
+    return surface_;
+  }
   // The text cursor of the 80×25 mode, shown only while a line is edited.
   bool text_cursor_visible() const { return text_cursor_visible_; }
-  void show_text_cursor(bool visible) { text_cursor_visible_ = visible; }
+  void show_text_cursor(bool visible) {
+    ++revision_;
+    text_cursor_visible_ = visible;
+  }
   // The colours that text output uses now (in the graphics mode: the text colour).
   Cell current_colours() const { return colours_; }
 
-  Device& device() { return *device_; }
-  Keyboard& keyboard() { return keyboard_; }
+  // Goes up with every change of the model, so that a front end sees when there is nothing new
+  // to show.
+  std::uint64_t revision() const { return revision_; }
 
   // The cells as text for tests: the characters (as UTF-8) and the colours, row by row.
   std::string to_text() const;
@@ -127,18 +132,19 @@ class TextScreen {
  private:
   void paint(std::uint8_t character);
   void scroll();
+  // The scroll that a text ending in the bottom-right cell left for the next output.
+  void take_pending_wrap();
   void blank_all_cells(Cell blank);
 
-  Device* device_;
-  Keyboard keyboard_;
   DisplayMode mode_ = DisplayMode::text_80x25;
-  std::array<Cell, static_cast<std::size_t>(graphics_rows * screen_columns)> cells_{};
+  std::array<Cell, static_cast<std::size_t>(graphics_rows* screen_columns)> cells_{};
   GraphicsSurface surface_{};
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool wrap_pending_ = false;
   Cell colours_{' ', 7, 0, false};
   bool text_cursor_visible_ = false;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace tavo

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "console/arithmetic.hpp"
-#include "console/failure.hpp"
+#include "console/session.hpp"
 
 namespace tavo {
 
@@ -25,11 +25,11 @@ struct Point {
 };
 
 // Drawing needs the graphics mode; in the text mode the call is refused before anything else.
-GraphicsSurface& drawing_surface(TextScreen& screen) {
-  if (screen.mode() != DisplayMode::graphics_640x480) {
-    report_failure(screen, failure_invalid_argument, position_drawing);
+GraphicsSurface& drawing_surface(Session& session) {
+  if (session.screen().mode() != DisplayMode::graphics_640x480) {
+    session.report_failure(failure_invalid_argument, position_drawing);
   }
-  return screen.surface();
+  return session.screen().drawing_surface();
 }
 
 std::uint8_t colour_of(const GraphicsSurface& surface, std::optional<int> colour) {
@@ -39,22 +39,22 @@ std::uint8_t colour_of(const GraphicsSurface& surface, std::optional<int> colour
 // A coordinate as a 16-bit whole pixel, ties to even. A value beyond the 16-bit range (which the
 // screens never pass) is held at the end of the range; the conversion's own failure is dropped,
 // so that it can never come to light at a later number.
-int to_coordinate(float value) {
-  if (const auto rounded = to_int16(value)) return *rounded;
-  take_pending_failure();
+int to_coordinate(PendingFailure& failures, float value) {
+  if (const auto rounded = to_int16(failures, value)) return *rounded;
+  failures.take();
   return value > 0 ? std::numeric_limits<std::int16_t>::max()
                    : std::numeric_limits<std::int16_t>::min();
 }
 
 // A point of a drawing call. A failure still pending from earlier arithmetic is taken away here
 // without a report, and the point then lies far outside the surface.
-Point to_point(float x, float y) {
-  if (pending_failure() != 0) {
-    take_pending_failure();
+Point to_point(PendingFailure& failures, float x, float y) {
+  if (failures.code() != 0) {
+    failures.take();
     constexpr int far = std::numeric_limits<std::int16_t>::min();
     return {far, far};
   }
-  return {to_coordinate(x), to_coordinate(y)};
+  return {to_coordinate(failures, x), to_coordinate(failures, y)};
 }
 
 // Outcodes of Cohen-Sutherland clipping.
@@ -182,19 +182,18 @@ bool on_surface(int x, int y) {
 
 }  // namespace
 
-void draw_line(TextScreen& screen, float x1, float y1, float x2, float y2,
+void draw_line(Session& session, float x1, float y1, float x2, float y2,
                std::optional<int> colour) {
-  GraphicsSurface& surface = drawing_surface(screen);
-  const Point first = to_point(x1, y1);
-  const Point second = to_point(x2, y2);
+  GraphicsSurface& surface = drawing_surface(session);
+  const Point first = to_point(session.failures(), x1, y1);
+  const Point second = to_point(session.failures(), x2, y2);
   plot_line(surface, first, second, colour_of(surface, colour));
 }
 
-void draw_box(TextScreen& screen, float x1, float y1, float x2, float y2,
-              std::optional<int> colour) {
-  GraphicsSurface& surface = drawing_surface(screen);
-  const Point a = to_point(x1, y1);
-  const Point b = to_point(x2, y2);
+void draw_box(Session& session, float x1, float y1, float x2, float y2, std::optional<int> colour) {
+  GraphicsSurface& surface = drawing_surface(session);
+  const Point a = to_point(session.failures(), x1, y1);
+  const Point b = to_point(session.failures(), x2, y2);
   const std::uint8_t c = colour_of(surface, colour);
   plot_line(surface, {a.x, a.y}, {b.x, a.y}, c);  // top
   plot_line(surface, {b.x, a.y}, {b.x, b.y}, c);  // right side
@@ -202,11 +201,10 @@ void draw_box(TextScreen& screen, float x1, float y1, float x2, float y2,
   plot_line(surface, {a.x, a.y}, {a.x, b.y}, c);  // left side
 }
 
-void fill_box(TextScreen& screen, float x1, float y1, float x2, float y2,
-              std::optional<int> colour) {
-  GraphicsSurface& surface = drawing_surface(screen);
-  Point a = to_point(x1, y1);
-  Point b = to_point(x2, y2);
+void fill_box(Session& session, float x1, float y1, float x2, float y2, std::optional<int> colour) {
+  GraphicsSurface& surface = drawing_surface(session);
+  Point a = to_point(session.failures(), x1, y1);
+  Point b = to_point(session.failures(), x2, y2);
   const std::uint8_t c = colour_of(surface, colour);
   if (a.x > b.x) std::swap(a.x, b.x);
   if (a.y > b.y) std::swap(a.y, b.y);
@@ -221,14 +219,14 @@ void fill_box(TextScreen& screen, float x1, float y1, float x2, float y2,
   }
 }
 
-void draw_circle(TextScreen& screen, float centre_x, float centre_y, float radius,
+void draw_circle(Session& session, float centre_x, float centre_y, float radius,
                  std::optional<int> colour) {
-  GraphicsSurface& surface = drawing_surface(screen);
-  const Point centre = to_point(centre_x, centre_y);
+  GraphicsSurface& surface = drawing_surface(session);
+  const Point centre = to_point(session.failures(), centre_x, centre_y);
   const std::uint8_t c = colour_of(surface, colour);
   // Both radii of this mode's square pixels are the rounded radius; a radius that rounds to 0 is
   // drawn as 1. A negative one (never passed by the screens) draws nothing.
-  int r = to_coordinate(radius);
+  int r = to_coordinate(session.failures(), radius);
   if (r < 0) return;
   if (r == 0) r = 1;
   const std::int64_t rx = r;

@@ -5,17 +5,17 @@
 
 #include <optional>
 
-#include "console/text_screen.hpp"
+#include "console/session.hpp"
 
 namespace tavo {
 
-void draw_line(TextScreen& screen, float x1, float y1, float x2, float y2,
+void draw_line(Session& session, float x1, float y1, float x2, float y2,
                std::optional<int> colour = std::nullopt);
-void draw_box(TextScreen& screen, float x1, float y1, float x2, float y2,
+void draw_box(Session& session, float x1, float y1, float x2, float y2,
               std::optional<int> colour = std::nullopt);
-void fill_box(TextScreen& screen, float x1, float y1, float x2, float y2,
+void fill_box(Session& session, float x1, float y1, float x2, float y2,
               std::optional<int> colour = std::nullopt);
-void draw_circle(TextScreen& screen, float centre_x, float centre_y, float radius,
+void draw_circle(Session& session, float centre_x, float centre_y, float radius,
                  std::optional<int> colour = std::nullopt);
 
 }  // namespace tavo

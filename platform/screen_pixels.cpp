@@ -1,39 +1,34 @@
 #include "platform/screen_pixels.hpp"
 
 #include <algorithm>
+#include <span>
 
-#include "console/font.hpp"
+#include "console/glyph_painter.hpp"
 
 namespace tavo {
 
 namespace {
 
 void render_text_mode(const TextScreen& screen, bool blink_on, ScreenImage& image) {
-  for (int colour = 0; colour < 16; ++colour)
-    image.colours[static_cast<std::size_t>(colour)] = pixel_of(text_colour_rgb(colour));
-  for (int row = 1; row <= text_rows; ++row) {
-    for (int column = 1; column <= screen_columns; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      const auto foreground = static_cast<std::uint8_t>(cell.foreground & 15U);
-      const auto background = static_cast<std::uint8_t>(cell.background & 15U);
-      const bool glyph_shown = !cell.blink || blink_on;
-      const GlyphRows& rows = glyph(cell.character);
-      std::uint8_t* cell_origin =
-          image.pixels.data() + static_cast<std::size_t>((row - 1) * cell_height * surface_width +
-                                                         (column - 1) * cell_width);
-      for (int y = 0; y < cell_height; ++y) {
-        const unsigned bits = glyph_shown ? rows[static_cast<std::size_t>(y)] : 0U;
-        std::uint8_t* line = cell_origin + static_cast<std::size_t>(y * surface_width);
-        for (int x = 0; x < cell_width; ++x) {
-          line[x] = (bits & (0x80U >> x)) != 0 ? foreground : background;
-        }
-      }
-    }
+  image.colours = pixels_of(text_palette_rgb);
+  const std::span<const Cell> cells = screen.cells();
+  for (std::size_t index = 0; index < cells.size(); ++index) {
+    const Cell& cell = cells[index];
+    const std::size_t row = index / screen_columns;
+    const std::size_t column = index % screen_columns;
+    const auto foreground = static_cast<std::uint8_t>(cell.foreground & 15U);
+    const auto background = static_cast<std::uint8_t>(cell.background & 15U);
+    // A blinking cell in its dark phase shows only its background.
+    const bool glyph_shown = !cell.blink || blink_on;
+    paint_glyph(cell.character, glyph_shown ? foreground : background, background,
+                image.pixels.data() + row * cell_height * surface_width + column * cell_width,
+                surface_width);
   }
   if (!screen.text_cursor_visible()) return;
   const CursorPosition cursor = screen.cursor_position();
-  const auto colour =
-      static_cast<std::uint8_t>(screen.cell(cursor.row, cursor.column).foreground & 15U);
+  const Cell& under_cursor =
+      screen.row_cells(cursor.row)[static_cast<std::size_t>(cursor.column - 1)];
+  const auto colour = static_cast<std::uint8_t>(under_cursor.foreground & 15U);
   for (int y = cell_height - 2; y < cell_height; ++y) {
     std::uint8_t* line =
         image.pixels.data() +
@@ -44,8 +39,7 @@ void render_text_mode(const TextScreen& screen, bool blink_on, ScreenImage& imag
 }
 
 void render_graphics_mode(const GraphicsSurface& surface, ScreenImage& image) {
-  for (std::size_t i = 0; i < image.colours.size(); ++i)
-    image.colours[i] = pixel_of(ega_rgb(surface.palette[i]));
+  image.colours = pixels_of(palette_rgb(surface.palette));
   std::transform(surface.pixels.begin(), surface.pixels.end(), image.pixels.begin(),
                  [](std::uint8_t pixel) { return static_cast<std::uint8_t>(pixel & 15U); });
 }
@@ -79,12 +73,8 @@ std::vector<Pixel> rgb_pixels(const ScreenImage& image) {
 
 bool has_blinking_cells(const TextScreen& screen) {
   if (screen.mode() != DisplayMode::text_80x25) return false;
-  for (int row = 1; row <= text_rows; ++row) {
-    for (int column = 1; column <= screen_columns; ++column) {
-      if (screen.cell(row, column).blink) return true;
-    }
-  }
-  return false;
+  const std::span<const Cell> cells = screen.cells();
+  return std::any_of(cells.begin(), cells.end(), [](const Cell& cell) { return cell.blink; });
 }
 
 bool shows_anything(const ScreenImage& image) {
@@ -99,19 +89,9 @@ Placement place_image(int window_width, int window_height, int image_width, int 
 }
 
 RowRange changed_rows(const ScreenImage& before, const ScreenImage& after) {
-  if (before.width != after.width || before.height != after.height ||
-      before.colours != after.colours)
-    return {0, after.height};
-  const auto row_equal = [&](int y) {
-    const auto start = static_cast<std::ptrdiff_t>(y) * after.width;
-    return std::equal(before.pixels.begin() + start, before.pixels.begin() + start + after.width,
-                      after.pixels.begin() + start);
-  };
-  int first = 0;
-  while (first < after.height && row_equal(first)) ++first;
-  int end = after.height;
-  while (end > first && row_equal(end - 1)) --end;
-  return {first, end};
+  if (before.width != after.width || before.colours != after.colours) return {0, after.height};
+  return tavo::changed_rows<std::uint8_t>(before.pixels, after.pixels,
+                                          static_cast<std::size_t>(after.width));
 }
 
 RowRange target_rows(Placement placement, RowRange rows, int target_height) {

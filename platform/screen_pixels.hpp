@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/changed_rows.hpp"
 #include "console/text_screen.hpp"
 
 namespace tavo {
@@ -17,6 +18,12 @@ using Pixel = std::uint32_t;
 
 constexpr Pixel pixel_of(Rgb rgb) {
   return static_cast<Pixel>(rgb.red) << 16 | static_cast<Pixel>(rgb.green) << 8 | rgb.blue;
+}
+
+constexpr std::array<Pixel, 16> pixels_of(const PaletteRgb& colours) {
+  std::array<Pixel, 16> pixels{};
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = pixel_of(colours[i]);
+  return pixels;
 }
 
 // The text mode is drawn with the 8×16 glyphs: 80×25 cells give 640×400 pixels.
@@ -77,14 +84,6 @@ struct PixelTarget {
 // (nearest neighbour) in the RGB of its colour number, and everything around it black. `alpha` is
 // or-ed into every pixel, for targets that carry an alpha channel.
 void scale_into(const ScreenImage& image, Placement placement, PixelTarget target, Pixel alpha = 0);
-
-// Rows from `first` up to (not including) `end`.
-struct RowRange {
-  int first;
-  int end;
-  bool empty() const { return first >= end; }
-  bool operator==(const RowRange&) const = default;
-};
 
 // The rows in which two images differ, from the first to the last that differs; all rows when
 // the sizes or the colours differ. Only they need to reach the window again.

@@ -3,6 +3,7 @@
 #include <SDL_keyboard.h>
 
 #include "console/cp437.hpp"
+#include "console/utf8.hpp"
 
 namespace tavo {
 
@@ -19,7 +20,7 @@ bool is_modifier_or_lock(std::int32_t scancode) {
 }
 
 // The keys that give a key press without a character code.
-bool is_key_without_code(std::int32_t sym, bool num_lock) {
+bool is_key_without_code(std::int32_t sym, bool keypad_types) {
   switch (sym) {
     case SDLK_UP:
     case SDLK_DOWN:
@@ -32,8 +33,8 @@ bool is_key_without_code(std::int32_t sym, bool num_lock) {
     case SDLK_DELETE:
     case SDLK_PAUSE:
       return true;
-    // The cursor block of the keypad, while NumLock is off (with NumLock the digits come as
-    // text).
+    // The cursor block of the keypad, while it does not type (with NumLock its digits and
+    // decimal point come as text).
     case SDLK_KP_8:
     case SDLK_KP_2:
     case SDLK_KP_6:
@@ -43,7 +44,7 @@ bool is_key_without_code(std::int32_t sym, bool num_lock) {
     case SDLK_KP_3:
     case SDLK_KP_0:
     case SDLK_KP_PERIOD:
-      return !num_lock;
+      return !keypad_types;
     default:
       return (sym >= SDLK_F1 && sym <= SDLK_F12) || (sym >= SDLK_F13 && sym <= SDLK_F24);
   }
@@ -85,11 +86,13 @@ KeyOutcome map_key_down(const SdlKeyEvent& event) {
     if ((mod & KMOD_ALT) != 0) return KeyOutcome{{}, false, true};
     return key(Key::character(key_return));
   }
-  const bool num_lock = (mod & KMOD_NUM) != 0;
-  // Keypad 4 is the keypad's Left arrow while NumLock is off; with NumLock its digit is text.
-  const bool left_arrow = sym == SDLK_LEFT || (sym == SDLK_KP_4 && !num_lock);
+  // The keypad types with NumLock, and whenever its key press brings a text (a key sent by a
+  // program with its keysym, whatever the state of NumLock).
+  const bool keypad_types = (mod & KMOD_NUM) != 0 || event.text_follows;
+  // Keypad 4 is the keypad's Left arrow while the keypad does not type; else its digit is text.
+  const bool left_arrow = sym == SDLK_LEFT || (sym == SDLK_KP_4 && !keypad_types);
   const bool known = sym == SDLK_BACKSPACE || sym == SDLK_ESCAPE || sym == SDLK_TAB || left_arrow ||
-                     is_key_without_code(sym, num_lock) || is_character_key(sym);
+                     is_key_without_code(sym, keypad_types) || is_character_key(sym);
   if (!known) return {};
   // Alt combinations give no character code.
   if (left_alt) return key(Key::without_code());
@@ -104,7 +107,7 @@ KeyOutcome map_key_down(const SdlKeyEvent& event) {
     default:
       break;
   }
-  if (is_key_without_code(sym, num_lock)) return key(Key::without_code());
+  if (is_key_without_code(sym, keypad_types)) return key(Key::without_code());
   // What is left are character keys: their characters come as text, except with Ctrl.
   if (!ctrl || alt_gr) return {};
   if (const int letter = letter_of(sym, scancode); letter >= 0) {
@@ -122,44 +125,10 @@ KeyOutcome map_key_down(const SdlKeyEvent& event) {
   }
 }
 
-// Decodes UTF-8; a malformed sequence is skipped.
-std::vector<char32_t> code_points_of(std::string_view text) {
-  std::vector<char32_t> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    char32_t value = 0;
-    if (lead < 0x80) {
-      length = 1;
-      value = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      value = lead & 0x1FU;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      value = lead & 0x0FU;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      value = lead & 0x07U;
-    } else {
-      ++i;
-      continue;
-    }
-    bool well_formed = i + static_cast<std::size_t>(length) <= text.size();
-    for (int k = 1; well_formed && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      well_formed = (next & 0xC0) == 0x80;
-      value = value << 6 | (next & 0x3FU);
-    }
-    if (!well_formed) {
-      ++i;
-      continue;
-    }
-    out.push_back(value);
-    i += static_cast<std::size_t>(length);
-  }
-  return out;
+// The keypad's decimal key, wherever a keyboard has it.
+bool is_keypad_decimal(std::int32_t scancode) {
+  return scancode == SDL_SCANCODE_KP_PERIOD || scancode == SDL_SCANCODE_KP_DECIMAL ||
+         scancode == SDL_SCANCODE_KP_COMMA;
 }
 
 KeyOutcome map_text(const SdlKeyEvent& event) {
@@ -168,8 +137,13 @@ KeyOutcome map_text(const SdlKeyEvent& event) {
   // AltGr types characters.
   const bool alt_gr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
   if ((mod & KMOD_LALT) != 0 || ((mod & KMOD_CTRL) != 0 && !alt_gr)) return {};
+  // The keypad's decimal key is there to type numbers: it types the decimal point on every
+  // layout, also where the layout gives it the comma (German), which would end the number.
+  if (is_keypad_decimal(event.scancode) && !event.text.empty()) {
+    return KeyOutcome{{Key::character('.')}, false, false};
+  }
   KeyOutcome outcome;
-  for (const char32_t code_point : code_points_of(event.text)) {
+  for (const char32_t code_point : decode_utf8(event.text)) {
     if (const auto byte = unicode_to_cp437(code_point)) {
       outcome.keys.push_back(Key::character(*byte));
     }

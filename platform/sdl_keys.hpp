@@ -14,12 +14,16 @@ namespace tavo {
 struct SdlKeyEvent {
   enum class Kind : std::uint8_t { key_down, text_input };
   Kind kind = Kind::key_down;
-  std::int32_t sym = 0;       // SDL_Keycode of a key press
-  std::int32_t scancode = 0;  // SDL_Scancode of a key press
+  std::int32_t sym = 0;  // SDL_Keycode of a key press
+  // SDL_Scancode: of a key press its own; of a text the key press that typed it (0 when the
+  // text does not follow a key press of its own).
+  std::int32_t scancode = 0;
   // SDL_Keymod: of a key press its own; of a text the modifiers of the key press before it
   // (a text event carries none).
   std::uint16_t mod = 0;
   std::string_view text;  // UTF-8 of a text input
+  // Of a key press: whether its text is the next event (the key types a character).
+  bool text_follows = false;
 };
 
 struct KeyOutcome {

@@ -1,19 +1,18 @@
 #include "platform/sdl_window.hpp"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <vector>
 
 #include "console/text_screen.hpp"
+#include "platform/app_icon.hpp"
 #include "platform/screen_pixels.hpp"
 #include "platform/sdl_keys.hpp"
+#include "platform/sdl_signals.hpp"
+#include "platform/sdl_x11.hpp"
 
 namespace tavo {
 
@@ -32,127 +31,6 @@ bool is_real_display(const char* driver) {
   return false;
 }
 
-// SIGINT, SIGTERM and SIGHUP end the program as a break does. A signal handler cannot wake
-// SDL_WaitEvent (SDL resumes its poll after the interruption), so the three signals are
-// blocked in every thread and taken by one thread that waits for nothing else and posts an
-// event for each. The signals are blocked before SDL starts, so threads of SDL keep them
-// blocked too.
-class SignalWatcher {
- public:
-  SignalWatcher() {
-    sigemptyset(&signals_);
-    sigaddset(&signals_, SIGINT);
-    sigaddset(&signals_, SIGTERM);
-    sigaddset(&signals_, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &signals_, &previous_mask_);
-  }
-  SignalWatcher(const SignalWatcher&) = delete;
-  SignalWatcher& operator=(const SignalWatcher&) = delete;
-  ~SignalWatcher() {
-    stop();
-    pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
-  }
-
-  void start(Uint32 event_type) {
-    event_type_ = event_type;
-    thread_ = std::thread([this] { run(); });
-  }
-
-  // Ends the waiting thread; a signal that arrives from now on is already too late to matter.
-  void stop() {
-    if (!thread_.joinable()) return;
-    stopping_ = true;
-    pthread_kill(thread_.native_handle(), SIGHUP);
-    thread_.join();
-    const timespec no_time{};
-    while (sigtimedwait(&signals_, nullptr, &no_time) > 0) {
-    }
-  }
-
- private:
-  void run() {
-    for (;;) {
-      int signal_number = 0;
-      if (sigwait(&signals_, &signal_number) != 0) continue;
-      if (stopping_) return;
-      SDL_Event event{};
-      event.type = event_type_;
-      SDL_PushEvent(&event);
-    }
-  }
-
-  sigset_t signals_{};
-  sigset_t previous_mask_{};
-  Uint32 event_type_ = 0;
-  std::atomic<bool> stopping_ = false;
-  std::thread thread_;
-};
-
-#if defined(TAVO_WINDOW_X11) && defined(SDL_VIDEO_DRIVER_X11)
-// On X11 a request on a window that is already gone fails, and Xlib's default handler then ends
-// the process with exit code 1. That happens when the window is destroyed from outside (xkill,
-// a window manager's forced close), and now and then after a normal close too, when the error
-// of a request on the window reaches SDL only as it closes its connections. These errors are
-// ignored. The handler is set before SDL starts, so that SDL, which puts back the handler it
-// found when it shuts down its connections, keeps it in force to the end.
-namespace x11 {
-
-XErrorHandler previous_error_handler = nullptr;
-bool error_handler_set = false;
-Window our_window = 0;
-
-int on_error(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
-  return previous_error_handler != nullptr ? previous_error_handler(display, error) : 0;
-}
-
-// The X server is gone, and with it everything there was to show or give back.
-int on_connection_lost(Display*) {
-  std::_Exit(0);
-}
-
-void before_start() {
-  previous_error_handler = XSetErrorHandler(on_error);
-  error_handler_set = true;
-}
-
-// A window destroyed from outside counts as closed.
-void watch(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-  our_window = info.info.x11.window;
-  XSetIOErrorHandler(on_connection_lost);
-  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-}
-
-bool destroyed(const SDL_Event& event) {
-  if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
-  const XEvent& x_event = event.syswm.msg->msg.x11.event;
-  return x_event.type == DestroyNotify && x_event.xdestroywindow.window == our_window;
-}
-
-// After SDL has shut down: Xlib's own handlers again.
-void after_end() {
-  if (!error_handler_set) return;
-  XSetErrorHandler(previous_error_handler);
-  XSetIOErrorHandler(nullptr);
-  error_handler_set = false;
-  our_window = 0;
-}
-
-}  // namespace x11
-#else
-namespace x11 {
-void before_start() {}
-void watch(SDL_Window*) {}
-bool destroyed(const SDL_Event&) {
-  return false;
-}
-void after_end() {}
-}  // namespace x11
-#endif
-
 class SdlWindowDevice final : public Device {
  public:
   SdlWindowDevice(SDL_Window* window, std::unique_ptr<SignalWatcher> signals, Uint32 signal_event)
@@ -169,6 +47,7 @@ class SdlWindowDevice final : public Device {
  private:
   void handle(const SDL_Event& event, Keyboard& keyboard);
   void end_by_window(Keyboard& keyboard);
+  static bool text_follows();
   void show(const TextScreen& screen);
   void show_frame(RowRange rows);
   void close();
@@ -194,7 +73,8 @@ class SdlWindowDevice final : public Device {
   bool window_destroyed_ = false;  // from outside, without a close request
   bool holding_last_screen_ = false;
   bool last_key_repeated_ = false;
-  std::uint16_t modifiers_ = 0;  // of the latest key event, for the text that follows it
+  std::uint16_t modifiers_ = 0;     // of the latest key event, for the text that follows it
+  std::int32_t text_scancode_ = 0;  // the key press whose text comes next (0: none)
 };
 
 void SdlWindowDevice::present(const TextScreen& screen) {
@@ -299,6 +179,7 @@ void SdlWindowDevice::handle(const SDL_Event& event, Keyboard& keyboard) {
       return;
     case SDL_KEYDOWN:
       modifiers_ = event.key.keysym.mod;
+      text_scancode_ = event.key.keysym.scancode;
       last_key_repeated_ = event.key.repeat != 0;
       // A key held down from before does not end the wait at the last screen.
       if (holding_last_screen_ && last_key_repeated_) return;
@@ -306,11 +187,15 @@ void SdlWindowDevice::handle(const SDL_Event& event, Keyboard& keyboard) {
                              event.key.keysym.sym,
                              event.key.keysym.scancode,
                              modifiers_,
-                             {}});
+                             {},
+                             text_follows()});
       break;
     case SDL_TEXTINPUT:
       if (holding_last_screen_ && last_key_repeated_) return;
-      outcome = map_sdl_key({SdlKeyEvent::Kind::text_input, 0, 0, modifiers_, event.text.text});
+      outcome = map_sdl_key(
+          {SdlKeyEvent::Kind::text_input, 0, text_scancode_, modifiers_, event.text.text});
+      // Only the first text after a key press is that key's own.
+      text_scancode_ = 0;
       break;
     default:
       if (x11::destroyed(event)) {
@@ -329,6 +214,13 @@ void SdlWindowDevice::handle(const SDL_Event& event, Keyboard& keyboard) {
                             full_screen_ ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0U);
     redraw_pending_ = true;
   }
+}
+
+// SDL queues the text of a key press right behind it, both taken from one event of the display.
+bool SdlWindowDevice::text_follows() {
+  SDL_Event next;
+  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+         next.type == SDL_TEXTINPUT;
 }
 
 void SdlWindowDevice::show_frame(RowRange rows) {
@@ -377,21 +269,23 @@ void SdlWindowDevice::show_frame(RowRange rows) {
   if (changed.h > 0) SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
 }
 
+// The signal watcher stops last: closing the window and SDL needs the X server, and a signal
+// that came before ends the process when the server does not answer.
 void SdlWindowDevice::close() {
   if (window_ == nullptr) return;
-  signals_->stop();
   SDL_FreeSurface(staging_);
   staging_ = nullptr;
   if (window_destroyed_) {
     // SDL would wait for the window that is gone to be unmapped, for ever: leave SDL as it is,
     // the process ends next.
     window_ = nullptr;
-    return;
+  } else {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+    x11::after_end();
   }
-  SDL_DestroyWindow(window_);
-  window_ = nullptr;
-  SDL_Quit();
-  x11::after_end();
+  signals_->stop();
 }
 
 // The first window size: the largest whole-number scale of 640×480 that the desktop has room for.
@@ -423,6 +317,11 @@ std::unique_ptr<Device> open_sdl_window_device() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") != nullptr
                                         ? "x11,wayland,windows,cocoa"
                                         : "x11,windows,cocoa");
+  // The window class (X11) and application id (Wayland), read when SDL starts, name the desktop
+  // entry: the desktop shows the window under TAVO's menu entry and icon. The icon itself is
+  // set on the window below, for the title bar and the task list.
+  ::setenv("SDL_VIDEO_X11_WMCLASS", TAVO_APP_ID, 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVO_APP_ID, 0);
   auto signals = std::make_unique<SignalWatcher>();
   x11::before_start();
   if (SDL_Init(SDL_INIT_VIDEO) != 0 || !is_real_display(SDL_GetCurrentVideoDriver())) {
@@ -435,6 +334,13 @@ std::unique_ptr<Device> open_sdl_window_device() {
   SDL_Window* window = SDL_CreateWindow("TAVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         surface_width * scale, surface_height * scale,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (window != nullptr) {
+    std::vector<std::uint32_t> icon = app_icon_argb(64);
+    SDL_Surface* icon_surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 64, 64, 32, 64 * 4,
+                                                                   SDL_PIXELFORMAT_ARGB8888);
+    if (icon_surface != nullptr) SDL_SetWindowIcon(window, icon_surface);
+    SDL_FreeSurface(icon_surface);
+  }
   if (window == nullptr || signal_event == static_cast<Uint32>(-1)) {
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();

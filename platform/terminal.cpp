@@ -20,6 +20,7 @@
 #include "platform/terminal_graphics.hpp"
 #include "platform/terminal_keys.hpp"
 #include "platform/terminal_output.hpp"
+#include "platform/terminal_picture.hpp"
 
 namespace tavo {
 
@@ -225,7 +226,7 @@ class TerminalDevice final : public Device {
   TerminalDevice() {
     enter_raw_mode();
     size_ = query_size();
-    kitty_ = kitty_graphics_available() && kitty_graphics_terminal();
+    kitty_ = kitty_graphics_terminal();
     rgb_colours_ = rgb_colour_terminal();
     // The answer to the attributes request tells whether sixel graphics can be drawn; it is
     // awaited only when the first picture is due.
@@ -454,51 +455,16 @@ class TerminalDevice final : public Device {
     shown_ = Shown::text;
   }
 
-  bool graphics_unchanged(const TextScreen& screen) const {
-    if (shown_ != Shown::symbols && shown_ != Shown::picture) return false;
-    if (shown_surface_.pixels != screen.surface().pixels ||
-        shown_surface_.palette != screen.surface().palette) {
-      return false;
-    }
-    for (int row = 1; row <= graphics_rows; ++row) {
-      for (int column = 1; column <= screen_columns; ++column) {
-        if (shown_cells_[static_cast<std::size_t>((row - 1) * screen_columns + column - 1)] !=
-            screen.cell(row, column)) {
-          return false;
-        }
-      }
-    }
-    return true;
-  }
-
+  // The graphics mode through the picture, which sends only the cell rows that changed since
+  // it was last shown.
   void draw_graphics(const TextScreen& screen) {
-    if (graphics_unchanged(screen)) return;
     await_attributes();
-    const PictureLayout layout = (sixel_ || kitty_) ? picture_layout(size_) : PictureLayout{};
-    std::string out;
-    if (layout.columns > 0) {
-      if (kitty_) out += kitty_delete_images;
-      if (shown_ != Shown::picture) out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
-      out += "\x1b[H";
-      out += encode_picture(screen, kitty_ ? ImageProtocol::kitty : ImageProtocol::sixel, layout);
-      shown_ = Shown::picture;
-      content_rows = layout.rows;
-    } else {
-      const SymbolLayout cells = symbol_layout(size_);
-      TerminalFrame frame = symbol_frame(screen, cells.columns, cells.rows, rgb_colours_);
-      out += encode_frame(shown_ == Shown::symbols ? &shown_frame_ : nullptr, frame);
-      shown_frame_ = std::move(frame);
-      shown_ = Shown::symbols;
-      content_rows = cells.rows;
-    }
+    if (shown_ != Shown::symbols && shown_ != Shown::picture) picture_.forget();
+    const std::string out =
+        picture_.show(screen, PictureTerminal{size_, sixel_, kitty_, rgb_colours_});
     if (!out.empty()) write_all(out);
-    shown_surface_ = screen.surface();
-    for (int row = 1; row <= graphics_rows; ++row) {
-      for (int column = 1; column <= screen_columns; ++column) {
-        shown_cells_[static_cast<std::size_t>((row - 1) * screen_columns + column - 1)] =
-            screen.cell(row, column);
-      }
-    }
+    shown_ = picture_.in_picture_protocol() ? Shown::picture : Shown::symbols;
+    content_rows = picture_.rows();
   }
 
   TerminalKeyDecoder decoder_;
@@ -515,8 +481,7 @@ class TerminalDevice final : public Device {
   const TextScreen* screen_ = nullptr;
   Shown shown_ = Shown::nothing;
   TerminalFrame shown_frame_;
-  GraphicsSurface shown_surface_;
-  std::array<Cell, static_cast<std::size_t>(graphics_rows* screen_columns)> shown_cells_{};
+  TerminalPicture picture_;
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The 640×480 graphics mode on a terminal: as a picture in one of the terminal's image protocols
-// (sixel of our own, kitty through libchafa), or as character cells of block symbols, with the
-// text of the screen as real characters.
+// The 640×480 graphics mode on a terminal that draws pictures: the picture scaled to the
+// terminal's pixels on whole cells, and its bands of cell rows in sixel or kitty graphics.
+// Pure: no terminal is touched here.
 #pragma once
 
 #include <array>
@@ -8,20 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "console/changed_rows.hpp"
 #include "console/text_screen.hpp"
-#include "platform/terminal_output.hpp"
+#include "platform/symbol_picture.hpp"
 
 namespace tavo {
 
 enum class ImageProtocol { sixel, kitty };
 
-// The terminal's size in cells and, where it says so, in pixels.
-struct TerminalSize {
-  int columns = 0;
-  int rows = 0;
-  int pixel_width = 0;
-  int pixel_height = 0;
-};
+// The largest pixel size in either direction that a terminal's screen is taken to have; a
+// terminal that reports more is taken to have this much.
+inline constexpr int largest_screen_pixels = 8192;
 
 // How the picture is laid on the terminal in an image protocol: its size in pixels and the
 // cells it covers from the top left.
@@ -32,6 +29,7 @@ struct PictureLayout {
   int cell_height = 0;
   int columns = 0;
   int rows = 0;
+  bool operator==(const PictureLayout&) const = default;
 };
 
 // The layout of the picture scaled to the terminal: a whole-number scale where it fits at full
@@ -39,7 +37,7 @@ struct PictureLayout {
 // (all zero) when the terminal does not say its pixel size or is too small for a legible picture.
 PictureLayout picture_layout(const TerminalSize& size);
 
-// The picture's colour numbers at another size, with the RGB of each number.
+// Colour numbers of a part of the picture, with the RGB of each number.
 struct IndexedPicture {
   int width = 0;
   int height = 0;
@@ -51,28 +49,23 @@ struct IndexedPicture {
 // pixel the colour drawn most in its area (colour 0 only where nothing else is).
 IndexedPicture scaled_picture(const GraphicsSurface& surface, int width, int height);
 
+// The cell rows `rows` (from 0) of the picture laid out as `layout`: the whole cells, colour 0
+// beyond the picture's right and bottom edges.
+IndexedPicture picture_band(const GraphicsSurface& surface, const PictureLayout& layout,
+                            RowRange rows);
+
+// The cell rows of the layout that show any of the surface's pixel rows `pixel_rows`.
+RowRange picture_rows_of(RowRange pixel_rows, const PictureLayout& layout);
+
 // The picture as sixel graphics: one colour register for each colour number used, every pixel
 // painted.
 std::string encode_sixel(const IndexedPicture& picture);
 
-// The picture of the graphics mode, drawn at the top left in the given protocol.
-std::string encode_picture(const TextScreen& screen, ImageProtocol protocol,
-                           const PictureLayout& layout);
-
-// The graphics mode as `columns`×`rows` cells of block symbols in the closest colours (RGB where
-// `rgb_colours`, else the terminal's 16). At 80×30 cells every text cell whose pixels are exactly
-// the character recorded in it is shown as that character.
-TerminalFrame symbol_frame(const TextScreen& screen, int columns, int rows, bool rgb_colours);
-
-// The cells that the symbol picture takes on a terminal of the given size.
-struct SymbolLayout {
-  int columns;
-  int rows;
-};
-SymbolLayout symbol_layout(const TerminalSize& size);
-
-// Whether this build draws kitty graphics and block symbols through the graphics library
-// (without it the symbol picture shows the text cells and the main colour of each cell).
-bool kitty_graphics_available();
+// The bytes that draw the cell rows `rows` of the picture where they belong on the terminal
+// (the picture's top left at the terminal's), in place of what those rows showed. In kitty
+// graphics each cell row is an image of its own, replaced as a whole; in sixel the band is
+// painted over what was there.
+std::string encode_picture_rows(const GraphicsSurface& surface, const PictureLayout& layout,
+                                RowRange rows, ImageProtocol protocol);
 
 }  // namespace tavo

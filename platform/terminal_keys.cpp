@@ -141,13 +141,13 @@ void TerminalKeyDecoder::feed(std::uint8_t byte, TimePoint now, Keyboard& keyboa
 }
 
 void TerminalKeyDecoder::ground_byte(std::uint8_t byte, Keyboard& keyboard) {
-  if (state_ == State::utf8) {
-    if ((byte & 0xC0) == 0x80) {
-      utf8_value_ = (utf8_value_ << 6) | (byte & 0x3F);
-      if (--utf8_left_ > 0) return;
-      state_ = State::ground;
-      after_cr_ = false;
-      if (const std::optional<std::uint8_t> code = unicode_to_cp437(utf8_value_)) {
+  if (utf8_.pending() || byte >= 0x80) {
+    const std::optional<char32_t> character = utf8_.feed(byte);
+    state_ = utf8_.pending() ? State::utf8 : State::ground;
+    if (byte >= 0x80) after_cr_ = false;
+    if (!character) return;  // more bytes to come, or a byte that starts no character
+    if (*character >= 0x80) {
+      if (const std::optional<std::uint8_t> code = unicode_to_cp437(*character)) {
         deliver(Key::character(*code), keyboard);
       } else if (alt_) {
         deliver(Key::without_code(), keyboard);
@@ -155,8 +155,7 @@ void TerminalKeyDecoder::ground_byte(std::uint8_t byte, Keyboard& keyboard) {
       // A character that code page 437 does not have cannot be typed on the PC: nothing.
       return;
     }
-    // A broken character: forget it and take the byte on its own.
-    state_ = State::ground;
+    // A broken character is forgotten; the byte that broke it counts on its own.
   }
   const bool cr_before = after_cr_;
   after_cr_ = byte == '\r';
@@ -168,22 +167,9 @@ void TerminalKeyDecoder::ground_byte(std::uint8_t byte, Keyboard& keyboard) {
     if (!cr_before) deliver(Key::character(key_return), keyboard);
   } else if (byte == 0x7F || byte == 0x08) {
     deliver(Key::character(key_backspace), keyboard);
-  } else if (byte < 0x80) {
+  } else {
     deliver(Key::character(byte), keyboard);
-  } else if (byte >= 0xC2 && byte <= 0xDF) {
-    state_ = State::utf8;
-    utf8_left_ = 1;
-    utf8_value_ = byte & 0x1F;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    state_ = State::utf8;
-    utf8_left_ = 2;
-    utf8_value_ = byte & 0x0F;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    state_ = State::utf8;
-    utf8_left_ = 3;
-    utf8_value_ = byte & 0x07;
   }
-  // Any other byte cannot start a UTF-8 character and is dropped.
 }
 
 void TerminalKeyDecoder::finish_csi(std::uint8_t final_byte, Keyboard& keyboard) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/keyboard.hpp"
+#include "console/utf8.hpp"
 
 namespace tavo {
 
@@ -57,8 +58,7 @@ class TerminalKeyDecoder {
   TimePoint last_byte_{};
   bool alt_ = false;       // the character follows an Escape: Alt held
   bool after_cr_ = false;  // the last byte was a CR: a LF right after it is the same RETURN
-  int utf8_left_ = 0;
-  char32_t utf8_value_ = 0;
+  Utf8Decoder utf8_;
   int mouse_left_ = 0;
   std::size_t report_length_ = 0;
   bool report_escape_ = false;  // an ESC inside the string: a backslash after it ends it

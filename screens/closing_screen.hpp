@@ -1,10 +1,10 @@
 // The farewell banner in the graphics mode, then a RETURN wait.
 #pragma once
 
-#include "console/text_screen.hpp"
+#include "console/session.hpp"
 
 namespace tavo {
 
-void show_closing_screen(TextScreen& screen);
+void show_closing_screen(Session& session);
 
 }  // namespace tavo

@@ -1,10 +1,10 @@
 // The first screen: the gain diagram in the graphics mode, then a RETURN wait.
 #pragma once
 
-#include "console/text_screen.hpp"
+#include "console/session.hpp"
 
 namespace tavo {
 
-void show_gain_diagram(TextScreen& screen);
+void show_gain_diagram(Session& session);
 
 }  // namespace tavo

@@ -2,9 +2,7 @@
 // the framed screen, so every blank counts.
 #pragma once
 
-#include <string>
-
-#include "console/text_screen.hpp"
+#include "console/fixed_text.hpp"
 
 namespace tavo::entry_texts {
 
@@ -18,13 +16,13 @@ inline constexpr Text entry_bar =
     "             WERT EINGEBEN und dann [ RETURN ]                                 ";
 inline constexpr Text factor_bar =
     "             WERT im Programmverlauf ver\x84nderbar.     Eingeben und [RETURN]  ";
-inline const std::string return_bar = std::string(64, ' ') + "[RETURN]" + std::string(5, ' ');
+inline constexpr Text return_bar = fixed_text<repeated<64>(' ') + "[RETURN]" + repeated<5>(' ')>;
 
 // The double rule on rows 9 and 18, columns 2 to 78.
-inline const std::string rule(77, '\xCD');
+inline constexpr Text rule = fixed_text<repeated<77>('\xCD')>;
 // What clears the upper half after a value: columns 2 to 78 after screen 1, 2 to 77 later.
-inline const std::string first_clearing(77, ' ');
-inline const std::string later_clearing(76, ' ');
+inline constexpr Text first_clearing = fixed_text<repeated<77>(' ')>;
+inline constexpr Text later_clearing = fixed_text<repeated<76>(' ')>;
 
 // Screen 1: the lower limit frequency.
 inline constexpr Text lower_heading =

@@ -2,11 +2,10 @@
 
 namespace tavo {
 
-void write_program_title(TextScreen& screen) {
+void write_program_title(Session& session) {
   for (const PlacedText& line : program_title) {
-    screen.set_cursor(line.row, line.column);
-    screen.write_text(line.text);
-    screen.end_line();
+    session.set_cursor(line.row, line.column);
+    session.write_line(line.text);
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "console/text_screen.hpp"
+#include "console/session.hpp"
 
 namespace tavo {
 
@@ -22,6 +22,6 @@ inline constexpr std::array<PlacedText, 3> program_title = {{
 
 // Writes the three title lines at their places, each followed by a line end, in the colours in
 // force; the cursor is then at row 5, column 1.
-void write_program_title(TextScreen& screen);
+void write_program_title(Session& session);
 
 }  // namespace tavo

@@ -2,12 +2,12 @@
 // RETURN wait.
 #pragma once
 
-#include "console/text_screen.hpp"
+#include "console/session.hpp"
 #include "design/design_types.hpp"
 
 namespace tavo {
 
-void show_results_screen(TextScreen& screen, const DesignParameters& parameters,
+void show_results_screen(Session& session, const DesignParameters& parameters,
                          DesignResult& result);
 
 }  // namespace tavo

@@ -1,14 +1,12 @@
 // The texts and pictures of the results screen, in code page 437.
 #pragma once
 
-#include <string>
-
-#include "console/text_screen.hpp"
+#include "console/fixed_text.hpp"
 
 namespace tavo::results_texts {
 
 // Columns 1 to 79 of one row: the black table rows, the light grey block, the red header.
-inline const std::string blank_row(79, ' ');
+inline constexpr Text blank_row = fixed_text<repeated<79>(' ')>;
 
 // The element table.
 inline constexpr Text element = "Element";

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/failure.hpp"
+#include "console/session.hpp"
 #include "console/text_screen.hpp"
 #include "platform/headless.hpp"
 
@@ -41,11 +41,9 @@ EndReason run_until_end(Body&& body) {
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  ConsoleTest() { reset_failures(); }
-  ~ConsoleTest() override { reset_failures(); }
-
   HeadlessDevice device;
-  TextScreen screen{device};
+  Session session{device};
+  TextScreen& screen = session.screen();
 };
 
 }  // namespace tavo::testing

@@ -17,9 +17,9 @@ class TextGoldenTest : public ConsoleTest {
     folder =
         std::filesystem::temp_directory_path() / ("tavo_text_golden_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    screen.set_cursor(3, 5);
-    screen.set_colours(14, 4);
-    screen.write_text("Booml\x84nge");
+    session.set_cursor(3, 5);
+    session.set_colours(14, 4);
+    session.write_text("Booml\x84nge");
   }
   ~TextGoldenTest() override { std::filesystem::remove_all(folder); }
 
@@ -39,15 +39,15 @@ TEST_F(TextGoldenTest, MissingGoldenIsWrittenAndFails) {
 
 TEST_F(TextGoldenTest, DifferenceFailsAndWritesTheActualScreen) {
   std::ofstream(folder / "screen.txt", std::ios::binary) << screen.to_text();
-  screen.set_colours(13, 4);  // the same characters in another colour
-  screen.set_cursor(3, 5);
-  screen.write_text("Booml\x84nge");
+  session.set_colours(13, 4);  // the same characters in another colour
+  session.set_cursor(3, 5);
+  session.write_text("Booml\x84nge");
   EXPECT_FALSE(matches_golden(screen, "screen", folder));
   EXPECT_EQ(contents(folder / "screen.actual.txt"), screen.to_text());
   // Once the screen matches again the stale actual file goes.
-  screen.set_colours(14, 4);
-  screen.set_cursor(3, 5);
-  screen.write_text("Booml\x84nge");
+  session.set_colours(14, 4);
+  session.set_cursor(3, 5);
+  session.write_text("Booml\x84nge");
   EXPECT_TRUE(matches_golden(screen, "screen", folder));
   EXPECT_FALSE(std::filesystem::exists(folder / "screen.actual.txt"));
 }

@@ -132,7 +132,10 @@ WebDevice::~WebDevice() {
 }
 
 void WebDevice::present(const TextScreen& screen) {
+  // The model has not changed since it was shown: nothing to render.
+  if (&screen == shown_ && screen.revision() == shown_revision_) return;
   shown_ = &screen;
+  shown_revision_ = screen.revision();
   const bool blinking = has_blinking_cells(screen);
   if (blinking && !blinking_) blink_on_ = true;
   blinking_ = blinking;

@@ -34,6 +34,7 @@ class WebDevice final : public Device {
   ScreenImage next_frame_;  // the frame being made, compared with the one shown
   std::vector<std::uint8_t> bytes_;
   const TextScreen* shown_ = nullptr;
+  std::uint64_t shown_revision_ = 0;
   bool blinking_ = false;
   bool blink_on_ = true;
 };

@@ -1,8 +1,11 @@
 #include "platform/web/web_keys.hpp"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "console/cp437.hpp"
+#include "console/utf8.hpp"
 
 namespace tavo {
 
@@ -40,31 +43,14 @@ bool is_function_key(std::string_view key) {
 // The one Unicode character that a key types; nothing for the names of keys ("Enter") and for
 // anything that is not exactly one well-formed UTF-8 character.
 std::optional<char32_t> typed_character(std::string_view key) {
-  if (key.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(key[0]);
-  std::size_t length = 0;
-  char32_t value = 0;
-  if (lead < 0x80) {
-    length = 1;
-    value = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    value = lead & 0x1FU;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    value = lead & 0x0FU;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    value = lead & 0x07U;
-  } else {
-    return std::nullopt;
-  }
-  if (key.size() != length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(key[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    value = value << 6 | (next & 0x3FU);
-  }
+  if (key.empty() || key.size() > 4) return std::nullopt;
+  const std::vector<char32_t> characters = decode_utf8(key);
+  if (characters.size() != 1) return std::nullopt;
+  std::string again;
+  append_utf8(again, characters[0]);
+  // A malformed part is skipped by the decoder: the key must be the character and nothing else.
+  if (again != key) return std::nullopt;
+  const char32_t value = characters[0];
   if (value < 0x20 || value == 0x7F) return std::nullopt;
   return value;
 }

@@ -8,9 +8,10 @@
 int main() {
   for (;;) {
     tavo::WebDevice device;
-    // The console is large (the 640×480 pixels): it lives on the heap, not on the C stack.
-    const auto screen = std::make_unique<tavo::TextScreen>(device);
-    tavo::run_program(*screen);
+    // The console is large (the 640×480 pixels): the session lives on the heap, not on the C
+    // stack.
+    const auto session = std::make_unique<tavo::Session>(device);
+    tavo::run_program(*session);
     device.wait_for_restart();
   }
 }

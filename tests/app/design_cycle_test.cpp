@@ -17,7 +17,7 @@ const std::string typical_entry = "144\r146\r.94\r.1\r\r";
 const std::string to_menu = typical_entry + "\r";
 
 const std::string menu_prompt{menu_texts::menu_prompt};
-const std::string spacing_prompt = menu_texts::spacing_prompt;
+const std::string spacing_prompt(menu_texts::spacing_prompt);
 
 enum class Stop { returned, waiting };
 
@@ -28,7 +28,7 @@ class DesignCycleTest : public ConsoleTest {
   Stop run(const std::string& script) {
     device.type(script);
     try {
-      run_design_cycle(screen);
+      run_design_cycle(session);
     } catch (const ScriptExhausted&) {
       return Stop::waiting;
     }
@@ -202,12 +202,24 @@ TEST_F(DesignCycleTest, AfterSpaceFactorZeroNewFactorsRecalculate) {
 // of the header, after the table is drawn.
 TEST_F(DesignCycleTest, LowerFrequencyZeroIsReportedInTheHeader) {
   device.type("0\r146\r.94\r.1\r\r");
-  EXPECT_EQ(run_until_end([&] { run_design_cycle(screen); }), EndReason::failure_report);
+  EXPECT_EQ(run_until_end([&] { run_design_cycle(session); }), EndReason::failure_report);
   EXPECT_EQ(row_trimmed(screen, 1), "     LOGPERIODIC ANT.");
   EXPECT_EQ(row(2, 1, 24), "Error 11 at pgm-ctr: 111");
   EXPECT_EQ(screen.cell(2, 1), (Cell{'E', 7, 0, false}));
   EXPECT_EQ(row_trimmed(screen, 4), "  Element 1=    0.00 cm");
   EXPECT_TRUE(matches_golden(screen, "cycle_lower_frequency_zero"));
+}
+
+// A later calculation whose division fails keeps the longest element of the one before, and the
+// series is drawn from it: the typical antenna's table, then the report.
+TEST_F(DesignCycleTest, LowerFrequencyZeroOnANewAntennaDrawsFromTheEarlierLength) {
+  device.type(to_menu + "2\r" + "0\r146\r.94\r.1\r\r");
+  EXPECT_EQ(run_until_end([&] { run_design_cycle(session); }), EndReason::failure_report);
+  EXPECT_EQ(row(2, 1, 24), "Error 11 at pgm-ctr: 111");
+  EXPECT_EQ(row_trimmed(screen, 4), "  Element 1=   51.39 cm");
+  EXPECT_EQ(row(8, 3, 23), "Element 5=   40.12 cm");
+  EXPECT_EQ(row_trimmed(screen, 9), "");
+  EXPECT_EQ(screen.cursor_position().row, 2);
 }
 
 // Nothing accumulates from pass to pass: after new factors, refused space factors and a new
@@ -217,9 +229,10 @@ TEST_F(DesignCycleTest, ManyPassesEndWhereTheFirstPassEnds) {
   const std::string first_pass = screen.to_text();
 
   HeadlessDevice again_device;
-  TextScreen again{again_device};
+  Session again_session{again_device};
+  TextScreen& again = again_session.screen();
   again_device.type(to_menu + "0.9\r0.15\r\r" + "1.05\r.1\r\r" + "-1\r0\r" + "2\r" + to_menu);
-  EXPECT_THROW(run_design_cycle(again), ScriptExhausted);
+  EXPECT_THROW(run_design_cycle(again_session), ScriptExhausted);
   EXPECT_EQ(again_device.keys_left(), 0U);
   EXPECT_EQ(again.to_text(), first_pass);
 }

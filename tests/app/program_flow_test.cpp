@@ -14,10 +14,7 @@ namespace tavo::testing {
 namespace {
 
 // One run of the program on its own headless console.
-struct Session {
-  Session() { reset_failures(); }
-  ~Session() { reset_failures(); }
-
+struct ProgramRun {
   void type_lines(std::initializer_list<const char*> lines) {
     for (const char* line : lines) {
       device.type(line);
@@ -36,7 +33,8 @@ struct Session {
   }
 
   HeadlessDevice device;
-  TextScreen screen{device};
+  Session session{device};
+  TextScreen& screen = session.screen();
 };
 
 // The typical run: RETURN at the three introductory waits, the four values, RETURN at the end of
@@ -45,9 +43,9 @@ constexpr std::initializer_list<const char*> typical_run = {"",    "",   "", "14
                                                             ".94", ".1", "", "",    "1"};
 
 TEST(ProgramFlow, OneOnTheMenuShowsTheClosingBanner) {
-  Session run;
+  ProgramRun run;
   run.type_lines(typical_run);
-  EXPECT_THROW(run_program(run.screen), ScriptExhausted);
+  EXPECT_THROW(run_program(run.session), ScriptExhausted);
   ASSERT_EQ(run.screen.mode(), DisplayMode::graphics_640x480);
   for (int row = 5; row <= 11; ++row) {
     std::string expected(closing_texts::banner[static_cast<std::size_t>(row - 5)].text());
@@ -59,10 +57,10 @@ TEST(ProgramFlow, OneOnTheMenuShowsTheClosingBanner) {
 }
 
 TEST(ProgramFlow, ReturnOnTheClosingScreenEndsTheRunInTheClearedTextMode) {
-  Session run;
+  ProgramRun run;
   run.type_lines(typical_run);
   run.type_lines({""});
-  run_program(run.screen);
+  run_program(run.session);
   EXPECT_TRUE(run.device.finished());
   EXPECT_EQ(run.device.end_reason(), EndReason::normal_end);
   EXPECT_TRUE(run.text_mode_is_blank());
@@ -74,12 +72,12 @@ TEST(ProgramFlow, ReturnOnTheClosingScreenEndsTheRunInTheClearedTextMode) {
 class BreakAtIntroductoryWait : public ::testing::TestWithParam<int> {};
 
 TEST_P(BreakAtIntroductoryWait, EndsTheRunWithoutTheClosingScreen) {
-  Session run;
+  ProgramRun run;
   for (int i = 0; i < GetParam(); ++i) run.type_lines({""});
   run.device.press_break();
   const std::string later_keys(12, '\r');
   run.device.type(later_keys);
-  run_program(run.screen);
+  run_program(run.session);
   EXPECT_TRUE(run.device.finished());
   EXPECT_EQ(run.device.end_reason(), EndReason::break_key);
   EXPECT_TRUE(run.text_mode_is_blank());
@@ -96,12 +94,12 @@ INSTANTIATE_TEST_SUITE_P(Waits, BreakAtIntroductoryWait, ::testing::Values(0, 1,
 // The first entry screen as it stands at the wait for the upper frequency, after the given lines
 // at the three introductory waits and 144 as the lower frequency.
 std::string first_entry_after(std::initializer_list<const char*> introductory_lines) {
-  Session run;
+  ProgramRun run;
   run.type_lines(introductory_lines);
   run.type_lines({"144"});
-  EXPECT_THROW(run_program(run.screen), ScriptExhausted);
+  EXPECT_THROW(run_program(run.session), ScriptExhausted);
   EXPECT_EQ(run.screen.mode(), DisplayMode::text_80x25);
-  EXPECT_EQ(pending_failure(), 0);
+  EXPECT_EQ(run.session.failures().code(), 0);
   return run.screen.to_text();
 }
 
@@ -117,9 +115,9 @@ TEST(ProgramFlow, LinesTypedAtTheIntroductoryWaitsAreThrownAway) {
 // On the second page of notes nothing is drawn after the wait: the overflow stays pending up to
 // the first number written in free format, the echo of the lower frequency.
 TEST(ProgramFlow, AnOverflowTypedOnTheLastPageOfNotesIsReportedAtTheFirstEcho) {
-  Session run;
+  ProgramRun run;
   run.type_lines({"", "", "1E39", "144"});
-  run_program(run.screen);
+  run_program(run.session);
   EXPECT_EQ(run.device.end_reason(), EndReason::failure_report);
   EXPECT_EQ(row_bytes(run.screen, 19, 14, 42), "Untere Grenzfrequenz      =  ");
   const std::string report =
@@ -136,11 +134,11 @@ namespace {
 // Every screen that one run shows at its waits for a key, for the typical run ended on the
 // closing screen.
 std::vector<TextScreen> screens_of_one_run() {
-  Session run;
+  ProgramRun run;
   run.device.keep_screens(true);
   run.type_lines(typical_run);
   run.type_lines({""});
-  run_program(run.screen);
+  run_program(run.session);
   return run.device.screens_at_waits();
 }
 

@@ -9,11 +9,11 @@ namespace {
 using FailureTest = ConsoleTest;
 
 TEST_F(FailureTest, TheFirstRecordedFailureStays) {
-  EXPECT_EQ(pending_failure(), 0);
-  record_failure(failure_division_by_zero);
-  record_failure(failure_overflow);
-  EXPECT_EQ(take_pending_failure(), failure_division_by_zero);
-  EXPECT_EQ(pending_failure(), 0);
+  EXPECT_EQ(session.failures().code(), 0);
+  session.failures().record(failure_division_by_zero);
+  session.failures().record(failure_overflow);
+  EXPECT_EQ(session.failures().take(), failure_division_by_zero);
+  EXPECT_EQ(session.failures().code(), 0);
 }
 
 // The report line for each code, below the cursor's row, in light grey on black.
@@ -23,16 +23,18 @@ struct ReportCase {
   const char* line;
 };
 
-std::ostream& operator<<(std::ostream& out, const ReportCase& c) { return out << c.line; }
+std::ostream& operator<<(std::ostream& out, const ReportCase& c) {
+  return out << c.line;
+}
 
 class ReportLine : public FailureTest, public ::testing::WithParamInterface<ReportCase> {};
 
 TEST_P(ReportLine, IsOneLineBelowTheCursor) {
   const ReportCase& c = GetParam();
-  screen.set_colours(14, 4);
-  screen.set_cursor(19, 14);
-  screen.write_text("Untere Grenzfrequenz      = ");
-  EXPECT_EQ(run_until_end([&] { report_failure(screen, c.code, c.position); }),
+  session.set_colours(14, 4);
+  session.set_cursor(19, 14);
+  session.write_text("Untere Grenzfrequenz      = ");
+  EXPECT_EQ(run_until_end([&] { session.report_failure(c.code, c.position); }),
             EndReason::failure_report);
   EXPECT_EQ(row_trimmed(screen, 19), std::string(13, ' ') + "Untere Grenzfrequenz      =");
   EXPECT_EQ(row_trimmed(screen, 20), c.line);
@@ -47,62 +49,62 @@ INSTANTIATE_TEST_SUITE_P(Codes, ReportLine,
                                            ReportCase{5, 0, "Error 5"}));
 
 TEST_F(FailureTest, APendingCodeTakesThePlaceOfTheGivenOne) {
-  record_failure(failure_division_by_zero);
-  record_failure(failure_overflow);
-  run_until_end([&] { report_failure(screen, failure_invalid_argument, 9); });
+  session.failures().record(failure_division_by_zero);
+  session.failures().record(failure_overflow);
+  run_until_end([&] { session.report_failure(failure_invalid_argument, 9); });
   EXPECT_EQ(row_trimmed(screen, 2), "Error 11 at pgm-ctr: 9");
-  EXPECT_EQ(pending_failure(), 0);
+  EXPECT_EQ(session.failures().code(), 0);
 }
 
 TEST_F(FailureTest, AReportInGraphicsModeStandsOnTheClearedTextScreen) {
-  screen.select_mode(DisplayMode::graphics_640x480);
-  screen.set_cursor(20, 1);
-  screen.write_text("drawn");
-  run_until_end([&] { report_failure(screen, failure_overflow, 3); });
+  session.select_mode(DisplayMode::graphics_640x480);
+  session.set_cursor(20, 1);
+  session.write_text("drawn");
+  run_until_end([&] { session.report_failure(failure_overflow, 3); });
   EXPECT_EQ(screen.mode(), DisplayMode::text_80x25);
   EXPECT_EQ(row_trimmed(screen, 1), "");
   EXPECT_EQ(row_trimmed(screen, 2), "Error 6 at pgm-ctr: 3");
 }
 
 TEST_F(FailureTest, EndProgramReturnsToTheStartUpModeCleared) {
-  screen.select_mode(DisplayMode::graphics_640x480);
-  screen.write_text("banner");
-  EXPECT_EQ(run_until_end([&] { end_program(screen, EndReason::normal_end); }),
+  session.select_mode(DisplayMode::graphics_640x480);
+  session.write_text("banner");
+  EXPECT_EQ(run_until_end([&] { session.end_program(EndReason::normal_end); }),
             EndReason::normal_end);
   EXPECT_EQ(screen.mode(), DisplayMode::text_80x25);
   EXPECT_EQ(row_trimmed(screen, 1), "");
 }
 
 TEST_F(FailureTest, EndProgramInTextModeKeepsTheScreen) {
-  screen.write_text("stays");
-  run_until_end([&] { end_program(screen, EndReason::break_key); });
+  session.write_text("stays");
+  run_until_end([&] { session.end_program(EndReason::break_key); });
   EXPECT_EQ(row_trimmed(screen, 1), "stays");
 }
 
 TEST_F(FailureTest, BreakIsActedUponAtWriteTextAndDiscardsTypeAhead) {
-  screen.write_text("before");
+  session.write_text("before");
   device.type_ahead("12\r");
   device.press_break_while_drawing();
   // The break arrived with the keys: the next polling point ends the run before writing.
-  EXPECT_EQ(run_until_end([&] { screen.write_text("after"); }), EndReason::break_key);
+  EXPECT_EQ(run_until_end([&] { session.write_text("after"); }), EndReason::break_key);
   EXPECT_EQ(row_trimmed(screen, 1), "before");
-  EXPECT_FALSE(screen.keyboard().has_key());
-  EXPECT_FALSE(screen.keyboard().break_requested());
+  EXPECT_FALSE(session.keyboard().has_key());
+  EXPECT_FALSE(session.keyboard().break_requested());
 }
 
 TEST_F(FailureTest, PutTextAndEndLineDoNotPollTheBreak) {
-  screen.keyboard().request_break();
-  screen.put_text("prompt");
-  screen.end_line();
-  screen.set_cursor(3, 3);
-  EXPECT_TRUE(screen.keyboard().break_requested());
-  EXPECT_EQ(run_until_end([&] { poll_break(screen); }), EndReason::break_key);
+  session.keyboard().request_break();
+  session.put_text("prompt");
+  session.end_line();
+  session.set_cursor(3, 3);
+  EXPECT_TRUE(session.keyboard().break_requested());
+  EXPECT_EQ(run_until_end([&] { session.poll_break(); }), EndReason::break_key);
 }
 
 TEST_F(FailureTest, NoBreakMeansThePollReturns) {
   device.type_ahead("x");
-  poll_break(screen);
-  EXPECT_TRUE(screen.keyboard().has_key());
+  session.poll_break();
+  EXPECT_TRUE(session.keyboard().has_key());
 }
 
 }  // namespace

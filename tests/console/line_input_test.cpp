@@ -21,7 +21,7 @@ class LineInputTest : public ConsoleTest {
  protected:
   float read() {
     float value = -1.0f;
-    read_number(screen, value);
+    read_number(session, value);
     return value;
   }
 };
@@ -29,13 +29,13 @@ class LineInputTest : public ConsoleTest {
 TEST_F(LineInputTest, ReturnOnAnEmptyLineGivesZeroAndTheEmptyText) {
   device.type("\r\r");
   EXPECT_EQ(read(), 0.0f);
-  EXPECT_EQ(read_text(screen), "");
+  EXPECT_EQ(read_text(session), "");
 }
 
 TEST_F(LineInputTest, TheSameLineAsANumberAndAsAText) {
   device.type("1,5\r1,5\r");
   EXPECT_EQ(read(), 1.0f);
-  EXPECT_EQ(read_text(screen), "1");
+  EXPECT_EQ(read_text(session), "1");
   EXPECT_EQ(row_trimmed(screen, 1), "1,5");
   EXPECT_EQ(row_trimmed(screen, 2), "1,5");
 }
@@ -43,14 +43,14 @@ TEST_F(LineInputTest, TheSameLineAsANumberAndAsAText) {
 TEST_F(LineInputTest, ANumberBeyondSinglePrecisionKeepsTheTargetAndLeavesFailureSixPending) {
   device.type("1E39\r");
   float value = 3.0f;
-  read_number(screen, value);
+  read_number(session, value);
   EXPECT_EQ(value, 3.0f);
-  EXPECT_EQ(pending_failure(), failure_overflow);
+  EXPECT_EQ(session.failures().code(), failure_overflow);
 }
 
 TEST_F(LineInputTest, TheLineHoldsAtMost255Characters) {
   device.type(repeat('x', 300) + "\b\r");
-  const std::string text = read_text(screen);
+  const std::string text = read_text(session);
   EXPECT_EQ(text, repeat('x', 254));
   // 255 echoed from row 1, column 1: three full rows and 15 cells; the Backspace took the 255th.
   EXPECT_EQ(row_trimmed(screen, 3), repeat('x', 80));
@@ -59,8 +59,8 @@ TEST_F(LineInputTest, TheLineHoldsAtMost255Characters) {
 }
 
 TEST_F(LineInputTest, EscapeErasesEverythingTypedOnTheScreenAndInTheLine) {
-  screen.set_cursor(5, 1);
-  screen.set_colours(14, 1);
+  session.set_cursor(5, 1);
+  session.set_colours(14, 1);
   device.type(
       "123\x1b"
       "4\r");
@@ -70,8 +70,8 @@ TEST_F(LineInputTest, EscapeErasesEverythingTypedOnTheScreenAndInTheLine) {
 }
 
 TEST_F(LineInputTest, BackspaceOnAnEmptyLineDoesNothing) {
-  screen.set_cursor(3, 1);
-  screen.write_text("abcdefghi");
+  session.set_cursor(3, 1);
+  session.write_text("abcdefghi");
   device.type("\b\b5\r");
   EXPECT_EQ(read(), 5.0f);
   EXPECT_EQ(row_trimmed(screen, 3), "abcdefghi5");
@@ -86,19 +86,19 @@ TEST_F(LineInputTest, LeftArrowErasesLikeBackspace) {
 }
 
 TEST_F(LineInputTest, TypingWrapsAndBackspaceFromColumnOneErasesColumn80Above) {
-  screen.set_cursor(2, 79);
+  session.set_cursor(2, 79);
   device.type("abc\b\bZ\r");
-  EXPECT_EQ(read_text(screen), "aZ");
+  EXPECT_EQ(read_text(session), "aZ");
   EXPECT_EQ(row_bytes(screen, 2, 79, 80), "aZ");
   EXPECT_EQ(row_trimmed(screen, 3), "");
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{4, 1, false}));
 }
 
 TEST_F(LineInputTest, ErasingOutOfWrapPendingTakesColumn80OfTheBottomRow) {
-  screen.set_colours(14, 1);
-  screen.set_cursor(25, 79);
+  session.set_colours(14, 1);
+  session.set_cursor(25, 79);
   device.type("ab\b\r");
-  EXPECT_EQ(read_text(screen), "a");
+  EXPECT_EQ(read_text(session), "a");
   // No scroll before RETURN; its line end on the bottom row scrolls once.
   EXPECT_EQ(row_bytes(screen, 24, 79, 80), "a ");
   EXPECT_EQ(screen.cell(24, 80), (Cell{' ', 14, 1, false}));
@@ -106,9 +106,9 @@ TEST_F(LineInputTest, ErasingOutOfWrapPendingTakesColumn80OfTheBottomRow) {
 }
 
 TEST_F(LineInputTest, AnEchoPastTheBottomRightCellScrolls) {
-  screen.set_cursor(25, 80);
+  session.set_cursor(25, 80);
   device.type("ab\b\b\r");
-  EXPECT_EQ(read_text(screen), "");
+  EXPECT_EQ(read_text(session), "");
   // "b" scrolled "a" up to row 24, column 80; both are erased again.
   EXPECT_EQ(row_trimmed(screen, 23), "");
   EXPECT_EQ(row_trimmed(screen, 24), "");
@@ -123,37 +123,37 @@ TEST_F(LineInputTest, AKeyWithoutACodeStoresZeroAndEndsANumberThere) {
   device.type("3\r");
   EXPECT_EQ(read(), 12.0f);
   EXPECT_EQ(screen.cell(1, 3).character, 0);
-  EXPECT_EQ(read_text(screen),
+  EXPECT_EQ(read_text(session),
             "12\0"
             "3"s);
 }
 
 TEST_F(LineInputTest, ControlCodesEchoAsTheirGlyphs) {
-  screen.set_cursor(1, 10);
+  session.set_cursor(1, 10);
   device.type("\a\t\x03\r");
-  EXPECT_EQ(read_text(screen), "\a\t\x03");
+  EXPECT_EQ(read_text(session), "\a\t\x03");
   EXPECT_EQ(row_bytes(screen, 1, 10, 13), "\a\t\x03 ");
 }
 
 TEST_F(LineInputTest, ThePromptIsWrittenWithoutTheLineFitRuleAndNothingAppended) {
-  screen.set_cursor(1, 75);
+  session.set_cursor(1, 75);
   device.type("7\r");
   float value = 0.0f;
-  read_number(screen, value, "Wert =   >");
+  read_number(session, value, "Wert =   >");
   EXPECT_EQ(value, 7.0f);
   EXPECT_EQ(row_bytes(screen, 1, 75, 80), "Wert =");
   EXPECT_EQ(row_trimmed(screen, 2), "   >7");
 }
 
 TEST_F(LineInputTest, AfterReturnTheCursorStandsInColumnOneOfTheNextRow) {
-  screen.set_cursor(10, 5);
+  session.set_cursor(10, 5);
   device.type("1\r");
   read();
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{11, 1, false}));
 
-  screen.set_cursor(25, 1);
+  session.set_cursor(25, 1);
   device.type("2\r");
-  EXPECT_EQ(read_text(screen, "> "), "2");
+  EXPECT_EQ(read_text(session, "> "), "2");
   EXPECT_EQ(row_trimmed(screen, 24), "> 2");
   EXPECT_EQ(row_trimmed(screen, 25), "");
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{25, 1, false}));
@@ -162,7 +162,7 @@ TEST_F(LineInputTest, AfterReturnTheCursorStandsInColumnOneOfTheNextRow) {
 TEST_F(LineInputTest, KeysTypedAheadAreReadInOrderByTheNextReads) {
   device.type_ahead("12\r\r34\r");
   EXPECT_EQ(read(), 12.0f);
-  EXPECT_EQ(read_text(screen), "");
+  EXPECT_EQ(read_text(session), "");
   EXPECT_EQ(read(), 34.0f);
   EXPECT_EQ(device.waits(), 0u);
 }
@@ -180,7 +180,7 @@ TEST_F(LineInputTest, ABreakDiscardsTheKeysWaiting) {
   device.press_break_while_drawing();
   device.type_ahead("8\r");
   EXPECT_EQ(run_until_end([&] { read(); }), EndReason::break_key);
-  EXPECT_EQ(screen.keyboard().waiting_count(), 0u);
+  EXPECT_EQ(session.keyboard().waiting_count(), 0u);
   EXPECT_EQ(row_trimmed(screen, 1), "");
 }
 
@@ -203,7 +203,9 @@ class WatchingDevice final : public Device {
   }
   void pump(Keyboard& keyboard) override { keys.pump(keyboard); }
   void wait(Keyboard& keyboard) override {
-    if (++waits_ == move_to_top_left_at_wait) screen->set_cursor(1, 1);
+    if (++waits_ == move_to_top_left_at_wait) {
+      EXPECT_TRUE(screen->set_cursor(1, 1));
+    }
     keys.wait(keyboard);
   }
   void finish(const TextScreen& s, EndReason reason) override { keys.finish(s, reason); }
@@ -230,45 +232,41 @@ std::array<std::uint8_t, 128> inverted(std::array<std::uint8_t, 128> pixels) {
 
 class WatchedLineInputTest : public ::testing::Test {
  protected:
-  WatchedLineInputTest() {
-    reset_failures();
-    device.screen = &screen;
-  }
-  ~WatchedLineInputTest() override { reset_failures(); }
-
+  WatchedLineInputTest() { device.screen = &screen; }
   WatchingDevice device;
-  TextScreen screen{device};
+  Session session{device};
+  TextScreen& screen = session.screen();
 };
 
 TEST_F(WatchedLineInputTest, TheTextCursorShowsOnlyWhileALineIsEdited) {
   device.keys.type("1\r");
-  EXPECT_EQ(read_text(screen), "1");
+  EXPECT_EQ(read_text(session), "1");
   EXPECT_EQ(device.cursor_shown, (std::vector<bool>{true, true}));
   EXPECT_FALSE(screen.text_cursor_visible());
 }
 
 TEST_F(WatchedLineInputTest, NothingIsErasedInTheTopLeftCell) {
-  screen.write_text("X");
-  screen.set_cursor(5, 1);
+  session.write_text("X");
+  session.set_cursor(5, 1);
   device.move_to_top_left_at_wait = 3;
   device.keys.type("ab\b\r");
-  EXPECT_EQ(read_text(screen), "ab");
+  EXPECT_EQ(read_text(session), "ab");
   EXPECT_EQ(row_trimmed(screen, 1), "X");
   EXPECT_EQ(row_trimmed(screen, 5), "ab");
 }
 
 TEST_F(WatchedLineInputTest, InGraphicsModeTheCellAtTheCursorIsInvertedWhileWaiting) {
-  screen.select_mode(DisplayMode::graphics_640x480);
-  screen.set_cursor(5, 3);
-  screen.set_colours(4);
-  screen.write_text("A");
-  screen.surface().at(2 * cell_width + 1, 4 * cell_height + 15) = 9;  // a drawn pixel
-  screen.set_cursor(5, 3);
+  session.select_mode(DisplayMode::graphics_640x480);
+  session.set_cursor(5, 3);
+  session.set_colours(4);
+  session.write_text("A");
+  screen.drawing_surface().at(2 * cell_width + 1, 4 * cell_height + 15) = 9;  // a drawn pixel
+  session.set_cursor(5, 3);
   const auto cell = WatchingDevice::cell_pixels(screen, 5, 3);
   device.watched_row = 5;
   device.watched_column = 3;
   device.keys.type("\b\b\r");
-  read_text(screen);
+  read_text(session);
   ASSERT_EQ(device.watched_cells.size(), 3u);
   for (const auto& shown : device.watched_cells) EXPECT_EQ(shown, inverted(cell));
   EXPECT_EQ(WatchingDevice::cell_pixels(screen, 5, 3), cell);
@@ -277,16 +275,17 @@ TEST_F(WatchedLineInputTest, InGraphicsModeTheCellAtTheCursorIsInvertedWhileWait
 
 TEST_F(WatchedLineInputTest, TheInvertedCellIsRestoredBeforeTheKeyIsEchoed) {
   HeadlessDevice reference_device;
-  TextScreen reference{reference_device};
-  for (TextScreen* s : {&screen, &reference}) {
+  Session reference_session{reference_device};
+  TextScreen& reference = reference_session.screen();
+  for (Session* s : {&session, &reference_session}) {
     s->select_mode(DisplayMode::graphics_640x480);
     s->set_cursor(7, 1);
     s->set_colours(10);
   }
-  reference.put_text("b");
+  reference_session.put_text("b");
   device.watched_row = 7;
   device.keys.type("b\r");
-  read_text(screen);
+  read_text(session);
   EXPECT_EQ(WatchingDevice::cell_pixels(screen, 7, 1),
             WatchingDevice::cell_pixels(reference, 7, 1));
   EXPECT_EQ(WatchingDevice::cell_pixels(screen, 7, 2),
@@ -294,14 +293,14 @@ TEST_F(WatchedLineInputTest, TheInvertedCellIsRestoredBeforeTheKeyIsEchoed) {
 }
 
 TEST_F(WatchedLineInputTest, WhileWrapPendingTheBottomRightCellIsInverted) {
-  screen.select_mode(DisplayMode::graphics_640x480);
-  screen.set_cursor(30, 80);
-  screen.put_text("x");
+  session.select_mode(DisplayMode::graphics_640x480);
+  session.set_cursor(30, 80);
+  session.put_text("x");
   const auto cell = WatchingDevice::cell_pixels(screen, 30, 80);
   device.watched_row = 30;
   device.watched_column = 80;
   device.keys.type("\r");
-  read_text(screen);
+  read_text(session);
   ASSERT_EQ(device.watched_cells.size(), 1u);
   EXPECT_EQ(device.watched_cells.front(), inverted(cell));
 }

@@ -214,9 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Written with write_text, a marked number takes one more column than its picture.
 TEST(PictureOnScreen, TenThousandAtColumn68EndsAtColumn76) {
   HeadlessDevice device;
-  TextScreen screen{device};
-  screen.set_cursor(12, 68);
-  screen.write_text(format_picture("####.##", 10000.0f));
+  Session session{device};
+  TextScreen& screen = session.screen();
+  session.set_cursor(12, 68);
+  session.write_text(format_picture("####.##", 10000.0f));
   EXPECT_EQ(row_bytes(screen, 12, 68, 76), "%10000.00");
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{12, 77, false}));
 }
@@ -224,8 +225,8 @@ TEST(PictureOnScreen, TenThousandAtColumn68EndsAtColumn76) {
 using WriteNumberTest = ConsoleTest;
 
 TEST_F(WriteNumberTest, WritesTheFreeFormatAtTheCursor) {
-  screen.set_cursor(5, 10);
-  write_number(screen, 0.94f, 7);
+  session.set_cursor(5, 10);
+  write_number(session, 0.94f, 7);
   EXPECT_EQ(row_bytes(screen, 5, 10, 14), " .94 ");
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{5, 15, false}));
 }
@@ -248,8 +249,8 @@ class WriteNumberFit : public ConsoleTest, public ::testing::WithParamInterface<
 
 TEST_P(WriteNumberFit, PlacesTheWholeText) {
   const FitCase& c = GetParam();
-  screen.set_cursor(5, c.column);
-  write_number(screen, 144.0f, 7);
+  session.set_cursor(5, c.column);
+  write_number(session, 144.0f, 7);
   EXPECT_EQ(row_bytes(screen, 5, 76, 80), c.row_end);
   EXPECT_EQ(row_bytes(screen, 6, 1, 5), c.next_start);
   EXPECT_EQ(screen.cursor_position(), c.after);
@@ -262,19 +263,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WriteNumberTest, APendingFailureIsReportedBeforeTheNumber) {
-  screen.set_cursor(5, 30);
-  record_failure(failure_division_by_zero);
-  EXPECT_EQ(run_until_end([&] { write_number(screen, 144.0f, 42); }), EndReason::failure_report);
+  session.set_cursor(5, 30);
+  session.failures().record(failure_division_by_zero);
+  EXPECT_EQ(run_until_end([&] { write_number(session, 144.0f, 42); }), EndReason::failure_report);
   EXPECT_EQ(row_trimmed(screen, 5), "");
   EXPECT_EQ(row_trimmed(screen, 6), "Error 11 at pgm-ctr: 42");
-  EXPECT_EQ(pending_failure(), 0);
+  EXPECT_EQ(session.failures().code(), 0);
 }
 
 class WriteNumberNotFinite : public ConsoleTest, public ::testing::WithParamInterface<float> {};
 
 TEST_P(WriteNumberNotFinite, IsReportedAsOverflow) {
-  screen.set_cursor(5, 30);
-  EXPECT_EQ(run_until_end([&] { write_number(screen, GetParam(), 43); }),
+  session.set_cursor(5, 30);
+  EXPECT_EQ(run_until_end([&] { write_number(session, GetParam(), 43); }),
             EndReason::failure_report);
   EXPECT_EQ(row_trimmed(screen, 5), "");
   EXPECT_EQ(row_trimmed(screen, 6), "Error 6 at pgm-ctr: 43");
@@ -286,10 +287,10 @@ INSTANTIATE_TEST_SUITE_P(Values, WriteNumberNotFinite,
                                            std::numeric_limits<float>::quiet_NaN()));
 
 TEST_F(WriteNumberTest, TheBreakIsPolledBeforeThePendingFailure) {
-  screen.set_cursor(5, 30);
-  record_failure(failure_overflow);
-  screen.keyboard().request_break();
-  EXPECT_EQ(run_until_end([&] { write_number(screen, 144.0f, 44); }), EndReason::break_key);
+  session.set_cursor(5, 30);
+  session.failures().record(failure_overflow);
+  session.keyboard().request_break();
+  EXPECT_EQ(run_until_end([&] { write_number(session, 144.0f, 44); }), EndReason::break_key);
   EXPECT_EQ(row_trimmed(screen, 5), "");
   EXPECT_EQ(row_trimmed(screen, 6), "");
 }

@@ -21,8 +21,7 @@ const float two_to_127 = std::ldexp(1.0f, 127);
 
 class NumberParseTest : public ::testing::Test {
  protected:
-  NumberParseTest() { reset_failures(); }
-  ~NumberParseTest() override { reset_failures(); }
+  PendingFailure failures;
 };
 
 // A typed line as the number it is stored as. A case with `overflow` set leaves the target at
@@ -43,13 +42,13 @@ class StoredNumber : public NumberParseTest, public ::testing::WithParamInterfac
 TEST_P(StoredNumber, IsTheNumberAtTheStartOfTheLine) {
   const NumberCase& c = GetParam();
   float target = sentinel;
-  EXPECT_EQ(store(target, parse_number(c.line)), !c.overflow);
+  EXPECT_EQ(store(failures, target, parse_number(c.line)), !c.overflow);
   if (c.overflow) {
     EXPECT_EQ(target, sentinel);
-    EXPECT_EQ(pending_failure(), failure_overflow);
+    EXPECT_EQ(failures.code(), failure_overflow);
   } else {
     EXPECT_EQ(target, c.expected);
-    EXPECT_EQ(pending_failure(), 0);
+    EXPECT_EQ(failures.code(), 0);
   }
 }
 

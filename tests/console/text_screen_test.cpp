@@ -8,28 +8,32 @@ namespace {
 
 using TextScreenTest = ConsoleTest;
 
-std::string repeat(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
+std::string repeat(char c, int count) {
+  return std::string(static_cast<std::size_t>(count), c);
+}
 
 // Where a write_text leaves its text and the cursor, on a row above the bottom row.
 struct LineFitCase {
   const char* name;
   int start_column;
   int length;
-  int first_row;      // row of the first character
-  int first_column;   // column of the first character
+  int first_row;     // row of the first character
+  int first_column;  // column of the first character
   CursorPosition after;
 };
 
-std::ostream& operator<<(std::ostream& out, const LineFitCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const LineFitCase& c) {
+  return out << c.name;
+}
 
 class LineFit : public TextScreenTest, public ::testing::WithParamInterface<LineFitCase> {};
 
 TEST_P(LineFit, PlacesTextAndCursor) {
   const LineFitCase& c = GetParam();
-  screen.set_cursor(10, c.start_column);
+  session.set_cursor(10, c.start_column);
   std::string text = repeat('x', c.length);
   text[0] = 'A';
-  screen.write_text(text);
+  session.write_text(text);
   EXPECT_EQ(screen.cell(c.first_row, c.first_column).character, 'A');
   EXPECT_EQ(screen.cursor_position(), c.after);
 }
@@ -47,34 +51,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TextScreenTest, EightyFiveBytesWrapAfterSixOnTheFirstRow) {
-  screen.set_cursor(10, 75);
+  session.set_cursor(10, 75);
   std::string text;
   for (int i = 0; i < 85; ++i) text += static_cast<char>('0' + i % 10);
-  screen.write_text(text);
+  session.write_text(text);
   EXPECT_EQ(row_bytes(screen, 10, 75, 80), "012345");
   EXPECT_EQ(row_bytes(screen, 11, 1, 3), "678");
   EXPECT_EQ(screen.cell(11, 79).character, '4');
 }
 
 TEST_F(TextScreenTest, PutTextIgnoresTheLineFitRule) {
-  screen.set_cursor(10, 75);
-  screen.put_text("abcdefghij");
+  session.set_cursor(10, 75);
+  session.put_text("abcdefghij");
   EXPECT_EQ(row_bytes(screen, 10, 75, 80), "abcdef");
   EXPECT_EQ(row_bytes(screen, 11, 1, 4), "ghij");
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{11, 5, false}));
 }
 
 TEST_F(TextScreenTest, SeventyNineBytesOnRow24ThenLineEndsScrollOnlyOnRow25) {
-  screen.set_colours(14, 0);
-  screen.set_cursor(1, 1);
-  screen.write_text("top");
-  screen.set_cursor(24, 1);
-  screen.write_text(repeat('a', 79));
-  screen.end_line();
+  session.set_colours(14, 0);
+  session.set_cursor(1, 1);
+  session.write_text("top");
+  session.set_cursor(24, 1);
+  session.write_text(repeat('a', 79));
+  session.end_line();
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{25, 1, false}));
   EXPECT_EQ(row_trimmed(screen, 1), "top");
-  screen.set_colours(4, 2);
-  screen.end_line();
+  session.set_colours(4, 2);
+  session.end_line();
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{25, 1, false}));
   EXPECT_EQ(row_trimmed(screen, 1), "");
   EXPECT_EQ(row_bytes(screen, 23, 1, 3), "aaa");
@@ -83,16 +87,16 @@ TEST_F(TextScreenTest, SeventyNineBytesOnRow24ThenLineEndsScrollOnlyOnRow25) {
 }
 
 TEST_F(TextScreenTest, EightyBytesOnTheBottomRowDeferTheScroll) {
-  screen.set_cursor(25, 1);
-  screen.write_text(repeat('z', 80));
+  session.set_cursor(25, 1);
+  session.write_text(repeat('z', 80));
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{25, 80, true}));
   EXPECT_EQ(row_bytes(screen, 25, 1, 1), "z");
 }
 
 TEST_F(TextScreenTest, LineEndAfterTheDeferredScrollScrollsTwice) {
-  screen.set_cursor(25, 1);
-  screen.write_text(repeat('z', 80));
-  screen.end_line();
+  session.set_cursor(25, 1);
+  session.write_text(repeat('z', 80));
+  session.end_line();
   EXPECT_EQ(row_bytes(screen, 23), repeat('z', 80));
   EXPECT_EQ(row_trimmed(screen, 24), "");
   EXPECT_EQ(row_trimmed(screen, 25), "");
@@ -100,28 +104,28 @@ TEST_F(TextScreenTest, LineEndAfterTheDeferredScrollScrollsTwice) {
 }
 
 TEST_F(TextScreenTest, WriteAfterTheDeferredScrollScrollsOnce) {
-  screen.set_cursor(25, 1);
-  screen.write_text(repeat('z', 80));
-  screen.write_text("hello");
+  session.set_cursor(25, 1);
+  session.write_text(repeat('z', 80));
+  session.write_text("hello");
   EXPECT_EQ(row_bytes(screen, 24), repeat('z', 80));
   EXPECT_EQ(row_trimmed(screen, 25), "hello");
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{25, 6, false}));
 }
 
 TEST_F(TextScreenTest, SetCursorClearsTheDeferredScroll) {
-  screen.set_cursor(25, 1);
-  screen.write_text(repeat('z', 80));
-  screen.set_cursor(3, 3);
-  screen.write_text("q");
+  session.set_cursor(25, 1);
+  session.write_text(repeat('z', 80));
+  session.set_cursor(3, 3);
+  session.write_text("q");
   EXPECT_EQ(row_bytes(screen, 25), repeat('z', 80));
 }
 
 TEST_F(TextScreenTest, GraphicsModeRow26LineThenLineEndSkipsRow27) {
-  screen.select_mode(DisplayMode::graphics_640x480);
-  screen.set_cursor(26, 1);
-  screen.write_text(repeat('c', 80));
-  screen.end_line();
-  screen.write_text("next");
+  session.select_mode(DisplayMode::graphics_640x480);
+  session.set_cursor(26, 1);
+  session.write_text(repeat('c', 80));
+  session.end_line();
+  session.write_text("next");
   EXPECT_EQ(row_trimmed(screen, 27), "");
   EXPECT_EQ(row_trimmed(screen, 28), "next");
 }
@@ -142,35 +146,33 @@ TEST_P(CursorLimits, AcceptOrFailWithCode5) {
   const CursorLimit& c = GetParam();
   for (DisplayMode mode : {DisplayMode::text_80x25, DisplayMode::graphics_640x480}) {
     HeadlessDevice fresh_device;
-    TextScreen fresh(fresh_device);
-    fresh.select_mode(mode);
+    Session fresh_session(fresh_device);
+    TextScreen& fresh = fresh_session.screen();
+    fresh_session.select_mode(mode);
     const bool ok = mode == DisplayMode::text_80x25 ? c.text_ok : c.graphics_ok;
     if (ok) {
-      fresh.set_cursor(c.row, c.column);
+      fresh_session.set_cursor(c.row, c.column);
       EXPECT_EQ(fresh.cursor_position(), (CursorPosition{c.row, c.column, false}));
     } else {
-      EXPECT_EQ(run_until_end([&] { fresh.set_cursor(c.row, c.column); }),
+      EXPECT_EQ(run_until_end([&] { fresh_session.set_cursor(c.row, c.column); }),
                 EndReason::failure_report);
       EXPECT_EQ(row_trimmed(fresh, 2), "Error 5 at pgm-ctr: 1");
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, CursorLimits,
-                         ::testing::Values(CursorLimit{25, 80, true, true},
-                                           CursorLimit{26, 1, false, true},
-                                           CursorLimit{30, 80, false, true},
-                                           CursorLimit{31, 1, false, false},
-                                           CursorLimit{1, 81, false, false},
-                                           CursorLimit{0, 1, false, false},
-                                           CursorLimit{-1, 1, false, false},
-                                           CursorLimit{1, 0, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    BothModes, CursorLimits,
+    ::testing::Values(CursorLimit{25, 80, true, true}, CursorLimit{26, 1, false, true},
+                      CursorLimit{30, 80, false, true}, CursorLimit{31, 1, false, false},
+                      CursorLimit{1, 81, false, false}, CursorLimit{0, 1, false, false},
+                      CursorLimit{-1, 1, false, false}, CursorLimit{1, 0, false, false}));
 
 TEST_F(TextScreenTest, ColoursApplyToLaterWritesOnly) {
-  screen.set_colours(4, 7);
-  screen.write_text("a");
-  screen.set_colours(14, 1);
-  screen.write_text("b");
+  session.set_colours(4, 7);
+  session.write_text("a");
+  session.set_colours(14, 1);
+  session.write_text("b");
   EXPECT_EQ(screen.cell(1, 1), (Cell{'a', 4, 7, false}));
   EXPECT_EQ(screen.cell(1, 2), (Cell{'b', 14, 1, false}));
 }
@@ -191,56 +193,55 @@ class TextColours : public TextScreenTest, public ::testing::WithParamInterface<
 TEST_P(TextColours, MaskBlinkOrFail) {
   const ColourCase& c = GetParam();
   if (c.fails) {
-    EXPECT_EQ(run_until_end([&] { screen.set_colours(c.foreground, c.background); }),
+    EXPECT_EQ(run_until_end([&] { session.set_colours(c.foreground, c.background); }),
               EndReason::failure_report);
     EXPECT_EQ(row_trimmed(screen, 2), "Error 5 at pgm-ctr: 2");
     return;
   }
-  screen.set_colours(c.foreground, c.background);
-  screen.write_text("x");
+  session.set_colours(c.foreground, c.background);
+  session.write_text("x");
   EXPECT_EQ(screen.cell(1, 1), c.written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, TextColours,
-    ::testing::Values(ColourCase{4, 12, false, {'x', 4, 4, false}},   // background 12 shows as 4
+    ::testing::Values(ColourCase{4, 12, false, {'x', 4, 4, false}},  // background 12 shows as 4
                       ColourCase{15, 15, false, {'x', 15, 7, false}},
-                      ColourCase{16, 0, false, {'x', 0, 0, true}},     // 16-31 blink
-                      ColourCase{31, 1, false, {'x', 15, 1, true}},
-                      ColourCase{32, 0, true, {}}, ColourCase{7, 16, true, {}},
-                      ColourCase{-1, 0, true, {}}));
+                      ColourCase{16, 0, false, {'x', 0, 0, true}},  // 16-31 blink
+                      ColourCase{31, 1, false, {'x', 15, 1, true}}, ColourCase{32, 0, true, {}},
+                      ColourCase{7, 16, true, {}}, ColourCase{-1, 0, true, {}}));
 
 TEST_F(TextScreenTest, ClearScreenUsesTheCurrentColours) {
-  screen.set_colours(4, 7);
-  screen.write_text("old");
-  screen.clear_screen();
+  session.set_colours(4, 7);
+  session.write_text("old");
+  session.clear_screen();
   EXPECT_EQ(screen.cell(1, 1), (Cell{' ', 4, 7, false}));
   EXPECT_EQ(screen.cell(25, 80), (Cell{' ', 4, 7, false}));
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{1, 1, false}));
-  screen.set_colours(7, 0);
-  screen.clear_screen();
+  session.set_colours(7, 0);
+  session.clear_screen();
   EXPECT_EQ(screen.cell(12, 40), (Cell{' ', 7, 0, false}));
 }
 
 TEST_F(TextScreenTest, SelectingTheSameModeKeepsContentAndResetsColours) {
-  screen.set_colours(14, 4);
-  screen.set_cursor(5, 5);
-  screen.write_text("keep");
-  screen.select_mode(DisplayMode::text_80x25);
+  session.set_colours(14, 4);
+  session.set_cursor(5, 5);
+  session.write_text("keep");
+  session.select_mode(DisplayMode::text_80x25);
   EXPECT_EQ(row_bytes(screen, 5, 5, 8), "keep");
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{5, 9, false}));
   EXPECT_EQ(screen.current_colours(), (Cell{' ', 7, 0, false}));
 }
 
 TEST_F(TextScreenTest, SwitchingModesBlanksAndHomes) {
-  screen.set_cursor(5, 5);
-  screen.write_text("gone");
-  screen.select_mode(DisplayMode::graphics_640x480);
+  session.set_cursor(5, 5);
+  session.write_text("gone");
+  session.select_mode(DisplayMode::graphics_640x480);
   EXPECT_EQ(screen.bottom_row(), 30);
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{1, 1, false}));
-  screen.set_cursor(5, 5);
-  screen.write_text("also");
-  screen.select_mode(DisplayMode::text_80x25);
+  session.set_cursor(5, 5);
+  session.write_text("also");
+  session.select_mode(DisplayMode::text_80x25);
   EXPECT_EQ(screen.bottom_row(), 25);
   EXPECT_EQ(row_trimmed(screen, 5), "");
   EXPECT_EQ(screen.cell(5, 5), (Cell{' ', 7, 0, false}));
@@ -248,7 +249,7 @@ TEST_F(TextScreenTest, SwitchingModesBlanksAndHomes) {
 
 class GraphicsTextTest : public TextScreenTest {
  protected:
-  GraphicsTextTest() { screen.select_mode(DisplayMode::graphics_640x480); }
+  GraphicsTextTest() { session.select_mode(DisplayMode::graphics_640x480); }
   int count_colour(int x0, int y0, int x1, int y1, std::uint8_t colour) const {
     int n = 0;
     for (int y = y0; y <= y1; ++y)
@@ -258,10 +259,10 @@ class GraphicsTextTest : public TextScreenTest {
 };
 
 TEST_F(GraphicsTextTest, ACellIsPaintedOpaqueInTheTextColour) {
-  for (int x = 0; x < 640; ++x) screen.surface().at(x, 20) = 9;  // a line through row 2
-  screen.set_colours(13, 0);
-  screen.set_cursor(2, 3);
-  screen.write_text("A");
+  for (int x = 0; x < 640; ++x) screen.drawing_surface().at(x, 20) = 9;  // a line through row 2
+  session.set_colours(13, 0);
+  session.set_cursor(2, 3);
+  session.write_text("A");
   // Within the cell only colours 13 and 0; outside the cell the line remains.
   EXPECT_EQ(count_colour(16, 16, 23, 31, 13) + count_colour(16, 16, 23, 31, 0), 128);
   EXPECT_GT(count_colour(16, 16, 23, 31, 13), 0);
@@ -270,27 +271,27 @@ TEST_F(GraphicsTextTest, ACellIsPaintedOpaqueInTheTextColour) {
 }
 
 TEST_F(GraphicsTextTest, BlanksEraseDrawingsToColourZero) {
-  for (int x = 0; x < 640; ++x) screen.surface().at(x, 310) = 14;  // y 310 lies in row 20
-  screen.set_cursor(20, 4);
-  screen.write_text(repeat(' ', 76));
+  for (int x = 0; x < 640; ++x) screen.drawing_surface().at(x, 310) = 14;  // y 310 lies in row 20
+  session.set_cursor(20, 4);
+  session.write_text(repeat(' ', 76));
   EXPECT_EQ(count_colour(24, 304, 631, 319, 0), 608 * 16);
   EXPECT_EQ(screen.surface().at(23, 310), 14);
   EXPECT_EQ(screen.surface().at(632, 310), 14);
 }
 
 TEST_F(GraphicsTextTest, ClearScreenIgnoresTheColours) {
-  screen.set_colours(13, 0);
-  screen.write_text("abc");
-  screen.clear_screen();
+  session.set_colours(13, 0);
+  session.write_text("abc");
+  session.clear_screen();
   EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 640 * 480);
 }
 
 TEST_F(GraphicsTextTest, ScrollingMovesPixelsUpSixteenRows) {
-  screen.surface().at(100, 16) = 5;
-  screen.surface().at(100, 470) = 6;
-  screen.surface().at(200, 5) = 7;
-  screen.set_cursor(30, 1);
-  screen.end_line();
+  screen.drawing_surface().at(100, 16) = 5;
+  screen.drawing_surface().at(100, 470) = 6;
+  screen.drawing_surface().at(200, 5) = 7;
+  session.set_cursor(30, 1);
+  session.end_line();
   EXPECT_EQ(screen.surface().at(100, 0), 5);
   EXPECT_EQ(screen.surface().at(100, 454), 6);
   EXPECT_EQ(screen.surface().at(100, 470), 0);
@@ -298,22 +299,22 @@ TEST_F(GraphicsTextTest, ScrollingMovesPixelsUpSixteenRows) {
 }
 
 TEST_F(GraphicsTextTest, ForegroundIsTakenModulo16AndBackgroundBecomesPaletteEntry0) {
-  screen.set_colours(17, 1);
+  session.set_colours(17, 1);
   EXPECT_EQ(screen.surface().draw_colour, 1);
   EXPECT_EQ(screen.surface().palette[0], 1);
   EXPECT_EQ(screen.surface().palette[6], 0x14);
-  screen.set_colours(3, 64 + 2);
+  session.set_colours(3, 64 + 2);
   EXPECT_EQ(screen.surface().palette[0], 2);
-  screen.select_mode(DisplayMode::graphics_640x480);
+  session.select_mode(DisplayMode::graphics_640x480);
   EXPECT_EQ(screen.surface().draw_colour, 15);
 }
 
 TEST_F(GraphicsTextTest, SelectingGraphicsAgainKeepsThePicture) {
-  screen.set_cursor(3, 3);
-  screen.set_colours(13);
-  screen.write_text("A");
+  session.set_cursor(3, 3);
+  session.set_colours(13);
+  session.write_text("A");
   const auto before = screen.surface().pixels;
-  screen.select_mode(DisplayMode::graphics_640x480);
+  session.select_mode(DisplayMode::graphics_640x480);
   EXPECT_EQ(screen.surface().pixels, before);
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{3, 4, false}));
   EXPECT_EQ(screen.current_colours().foreground, 15);
@@ -330,8 +331,8 @@ TEST(EgaColours, MatchTheSixteenPcColours) {
 }
 
 TEST_F(TextScreenTest, ToTextShowsCharactersAndColours) {
-  screen.set_colours(20, 4);
-  screen.write_text("\x84\x01");
+  session.set_colours(20, 4);
+  session.write_text("\x84\x01");
   const std::string text = screen.to_text();
   EXPECT_EQ(text.substr(0, text.find('\n')), "ä☺" + repeat(' ', 78));
   const std::size_t colours = text.find("--\n") + 3;

@@ -55,7 +55,7 @@ std::vector<Pixel> offsets(const std::vector<Pixel>& pixels, int cx, int cy) {
 
 class DrawingTest : public ConsoleTest {
  protected:
-  DrawingTest() { screen.select_mode(DisplayMode::graphics_640x480); }
+  DrawingTest() { session.select_mode(DisplayMode::graphics_640x480); }
 
   // Every pixel that is not colour 0, in scanning order.
   std::vector<Pixel> lit() const {
@@ -75,8 +75,8 @@ class DrawingTest : public ConsoleTest {
   }
 
   std::vector<Pixel> circle(float cx, float cy, float radius) {
-    screen.clear_screen();
-    draw_circle(screen, cx, cy, radius, 1);
+    session.clear_screen();
+    draw_circle(session, cx, cy, radius, 1);
     return lit();
   }
 };
@@ -96,7 +96,7 @@ class LineExamples : public DrawingTest, public ::testing::WithParamInterface<Li
 
 TEST_P(LineExamples, LightExactlyThesePixels) {
   const LineCase& c = GetParam();
-  draw_line(screen, c.x1, c.y1, c.x2, c.y2, 14);
+  draw_line(session, c.x1, c.y1, c.x2, c.y2, 14);
   EXPECT_EQ(lit(), sorted(c.pixels));
 }
 
@@ -167,21 +167,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DrawingTest, ColourIsTakenModulo16AndDefaultsToTheDrawingColour) {
-  draw_line(screen, 0, 0, 0, 0, 17);
+  draw_line(session, 0, 0, 0, 0, 17);
   EXPECT_EQ(screen.surface().at(0, 0), 1);
-  screen.set_colours(12);
-  draw_line(screen, 1, 0, 1, 0);
-  fill_box(screen, 2, 0, 2, 0);
-  draw_circle(screen, 10, 10, 1);
+  session.set_colours(12);
+  draw_line(session, 1, 0, 1, 0);
+  fill_box(session, 2, 0, 2, 0);
+  draw_circle(session, 10, 10, 1);
   EXPECT_EQ(screen.surface().at(1, 0), 12);
   EXPECT_EQ(screen.surface().at(2, 0), 12);
   EXPECT_EQ(screen.surface().at(10, 9), 12);
   // A colour given for one call leaves the drawing colour alone.
-  draw_box(screen, 20, 20, 22, 22, 3);
+  draw_box(session, 20, 20, 22, 22, 3);
   EXPECT_EQ(screen.surface().at(20, 20), 3);
   EXPECT_EQ(screen.surface().draw_colour, 12);
   // A later drawing simply overwrites.
-  draw_line(screen, 20, 20, 22, 20, 0);
+  draw_line(session, 20, 20, 22, 20, 0);
   EXPECT_EQ(screen.surface().at(21, 20), 0);
 }
 
@@ -194,14 +194,14 @@ TEST_F(DrawingTest, OutlineIsTheSameWhicheverCornersAreGiven) {
   ASSERT_EQ(outline.size(), 2u * 21 + 2 * 6 - 4);
   for (const auto& corners : std::vector<std::vector<float>>{
            {10, 20, 30, 25}, {30, 25, 10, 20}, {10, 25, 30, 20}, {30, 20, 10, 25}}) {
-    screen.clear_screen();
-    draw_box(screen, corners[0], corners[1], corners[2], corners[3], 2);
+    session.clear_screen();
+    draw_box(session, corners[0], corners[1], corners[2], corners[3], 2);
     EXPECT_EQ(lit(), outline) << corners[0] << "," << corners[1];
   }
 }
 
 TEST_F(DrawingTest, OutlineBeyondTheEdgeKeepsItsVisibleSides) {
-  draw_box(screen, 630, 470, 700, 500, 5);
+  draw_box(session, 630, 470, 700, 500, 5);
   std::vector<Pixel> expected = rectangle(630, 470, 639, 470);
   const std::vector<Pixel> left = rectangle(630, 470, 630, 479);
   expected.insert(expected.end(), left.begin(), left.end());
@@ -227,7 +227,7 @@ class FillExamples : public DrawingTest, public ::testing::WithParamInterface<Fi
 
 TEST_P(FillExamples, FillExactlyTheRectangle) {
   const FillCase& c = GetParam();
-  fill_box(screen, c.x1, c.y1, c.x2, c.y2, 9);
+  fill_box(session, c.x1, c.y1, c.x2, c.y2, 9);
   const std::vector<Pixel> expected =
       c.filled ? rectangle(c.filled->left, c.filled->top, c.filled->right, c.filled->bottom)
                : std::vector<Pixel>{};
@@ -312,12 +312,12 @@ TEST_F(DrawingTest, LinesOverAGridOfEndpoints) {
     for (std::size_t j = i; j < points.size(); ++j) {
       const Pixel a = points[i];
       const Pixel b = points[j];
-      screen.clear_screen();
-      draw_line(screen, static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),
+      session.clear_screen();
+      draw_line(session, static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),
                 static_cast<float>(b.y), 1);
       const auto forward = screen.surface().pixels;
-      screen.clear_screen();
-      draw_line(screen, static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(a.x),
+      session.clear_screen();
+      draw_line(session, static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(a.x),
                 static_cast<float>(a.y), 1);
       ASSERT_EQ(screen.surface().pixels, forward) << a << "-" << b << " depends on the order";
       const std::vector<Pixel> pixels = lit();
@@ -358,17 +358,17 @@ TEST_F(DrawingTest, LinesOverAGridOfEndpoints) {
 }
 
 TEST_F(DrawingTest, PendingFailureSendsThePointFarOutsideAndIsDropped) {
-  record_failure(failure_overflow);
-  draw_line(screen, 300, 300, 100, 100, 4);  // the first point is converted first
-  EXPECT_EQ(pending_failure(), 0);
+  session.failures().record(failure_overflow);
+  draw_line(session, 300, 300, 100, 100, 4);  // the first point is converted first
+  EXPECT_EQ(session.failures().code(), 0);
   std::vector<Pixel> diagonal;
   for (int i = 0; i <= 100; ++i) diagonal.push_back({i, i});
   EXPECT_EQ(lit(), diagonal);
 
-  screen.clear_screen();
-  record_failure(failure_division_by_zero);
-  draw_box(screen, 1, 1, 50, 40, 4);
-  EXPECT_EQ(pending_failure(), 0);
+  session.clear_screen();
+  session.failures().record(failure_division_by_zero);
+  draw_box(session, 1, 1, 50, 40, 4);
+  EXPECT_EQ(session.failures().code(), 0);
   std::vector<Pixel> corner = rectangle(0, 40, 50, 40);
   const std::vector<Pixel> right = rectangle(50, 0, 50, 40);
   corner.insert(corner.end(), right.begin(), right.end());
@@ -376,18 +376,18 @@ TEST_F(DrawingTest, PendingFailureSendsThePointFarOutsideAndIsDropped) {
 }
 
 TEST_F(DrawingTest, CoordinateBeyond16BitsIsHeldAtTheRangeWithoutAFailure) {
-  draw_line(screen, 1e6f, 5, 10, 5, 4);
-  EXPECT_EQ(pending_failure(), 0);
+  draw_line(session, 1e6f, 5, 10, 5, 4);
+  EXPECT_EQ(session.failures().code(), 0);
   EXPECT_EQ(lit(), rectangle(10, 5, 639, 5));
 }
 
 TEST_F(DrawingTest, DrawingInTextModeIsFailure5) {
   const std::vector<std::function<void()>> operations = {
-      [&] { draw_line(screen, 0, 0, 10, 10); }, [&] { draw_box(screen, 0, 0, 10, 10); },
-      [&] { fill_box(screen, 0, 0, 10, 10); }, [&] { draw_circle(screen, 10, 10, 3); }};
+      [&] { draw_line(session, 0, 0, 10, 10); }, [&] { draw_box(session, 0, 0, 10, 10); },
+      [&] { fill_box(session, 0, 0, 10, 10); }, [&] { draw_circle(session, 10, 10, 3); }};
   for (const auto& operation : operations) {
-    screen.select_mode(DisplayMode::text_80x25);
-    screen.clear_screen();
+    session.select_mode(DisplayMode::text_80x25);
+    session.clear_screen();
     const auto before = screen.surface().pixels;
     EXPECT_EQ(run_until_end(operation), EndReason::failure_report);
     EXPECT_EQ(row_trimmed(screen, 2), "Error 5 at pgm-ctr: 3");
@@ -396,24 +396,24 @@ TEST_F(DrawingTest, DrawingInTextModeIsFailure5) {
 }
 
 TEST_F(DrawingTest, BackgroundColourRecoloursEveryPixelOfColourZero) {
-  draw_line(screen, 0, 10, 639, 10, 4);
-  screen.set_cursor(5, 1);
-  screen.write_text("A");
-  screen.set_colours(15, 1);
+  draw_line(session, 0, 10, 639, 10, 4);
+  session.set_cursor(5, 1);
+  session.write_text("A");
+  session.set_colours(15, 1);
   const Rgb blue{0x00, 0x00, 0xAA};
   EXPECT_EQ(screen.surface().rgb(300, 300), blue);
   EXPECT_EQ(screen.surface().rgb(0, 64), blue);  // the top-left pixel of the cell "A"
   EXPECT_EQ(screen.surface().rgb(300, 10), (Rgb{0xAA, 0x00, 0x00}));
   // Drawing in colour 0 draws in the background, whatever it shows.
-  fill_box(screen, 0, 0, 3, 3, 0);
+  fill_box(session, 0, 0, 3, 3, 0);
   EXPECT_EQ(screen.surface().rgb(1, 1), blue);
 }
 
 TEST_F(DrawingTest, TextCellsEraseTheDrawingsUnderThem) {
-  draw_circle(screen, 20, 24, 10, 14);  // x 10-30, y 14-34: cells of rows 1-3, columns 2-4
-  fill_box(screen, 0, 40, 639, 47, 2);  // through row 3
-  screen.set_cursor(3, 3);
-  screen.write_text("  ");  // columns 3-4 of row 3: x 16-31, y 32-47
+  draw_circle(session, 20, 24, 10, 14);  // x 10-30, y 14-34: cells of rows 1-3, columns 2-4
+  fill_box(session, 0, 40, 639, 47, 2);  // through row 3
+  session.set_cursor(3, 3);
+  session.write_text("  ");  // columns 3-4 of row 3: x 16-31, y 32-47
   for (const Pixel& p : lit()) {
     EXPECT_FALSE(p.x >= 16 && p.x <= 31 && p.y >= 32 && p.y <= 47) << p;
   }
@@ -424,12 +424,12 @@ TEST_F(DrawingTest, TextCellsEraseTheDrawingsUnderThem) {
 }
 
 TEST_F(DrawingTest, ScrollingMovesDrawingsUpOneTextRow) {
-  draw_circle(screen, 320, 240, 30, 6);
-  draw_line(screen, 0, 470, 639, 470, 7);  // in row 30, which scrolls into row 29
-  draw_line(screen, 0, 5, 639, 5, 8);      // in row 1, which is lost
+  draw_circle(session, 320, 240, 30, 6);
+  draw_line(session, 0, 470, 639, 470, 7);  // in row 30, which scrolls into row 29
+  draw_line(session, 0, 5, 639, 5, 8);      // in row 1, which is lost
   const std::vector<Pixel> before = lit();
-  screen.set_cursor(30, 1);
-  screen.end_line();
+  session.set_cursor(30, 1);
+  session.end_line();
   std::vector<Pixel> expected;
   for (const Pixel& p : before) {
     if (p.y >= 16) expected.push_back({p.x, p.y - 16});
@@ -440,31 +440,31 @@ TEST_F(DrawingTest, ScrollingMovesDrawingsUpOneTextRow) {
 
 // A small scene with every operation, text over drawings, and clipping at every edge.
 TEST_F(DrawingTest, SceneMatchesItsGoldenPicture) {
-  screen.set_colours(15, 0);
-  fill_box(screen, 40, 40, 300, 200, 1);
-  draw_box(screen, 40, 40, 300, 200, 15);
-  draw_box(screen, 600, 440, 700, 520, 14);  // beyond the right and bottom edges
-  fill_box(screen, -20, 300, 30, 330, 4);    // beyond the left edge
-  fill_box(screen, 518, 174, 519, 110, 10);
+  session.set_colours(15, 0);
+  fill_box(session, 40, 40, 300, 200, 1);
+  draw_box(session, 40, 40, 300, 200, 15);
+  draw_box(session, 600, 440, 700, 520, 14);  // beyond the right and bottom edges
+  fill_box(session, -20, 300, 30, 330, 4);    // beyond the left edge
+  fill_box(session, 518, 174, 519, 110, 10);
   for (int i = 0; i <= 8; ++i) {
     const float x = 330.0f + 30.0f * static_cast<float>(i);
-    draw_line(screen, 320, 460, x, 240, i + 2);
+    draw_line(session, 320, 460, x, 240, i + 2);
   }
-  draw_line(screen, -50, 100, 700, 20, 12);   // through both side edges
-  draw_line(screen, 200, -30, 260, 520, 11);  // through the top and bottom
-  draw_line(screen, 1000, 0, 1000, 479, 9);   // wholly outside: nothing
+  draw_line(session, -50, 100, 700, 20, 12);   // through both side edges
+  draw_line(session, 200, -30, 260, 520, 11);  // through the top and bottom
+  draw_line(session, 1000, 0, 1000, 479, 9);   // wholly outside: nothing
   for (int r = 3; r <= 63; r += 12)
-    draw_circle(screen, 170, 120, static_cast<float>(r), 9 + r / 12);
-  draw_circle(screen, 635, 5, 20, 13);  // beyond the top right corner
-  draw_circle(screen, 420, 380, 3);
-  draw_circle(screen, 440, 380, 1, 14);
-  screen.set_colours(14);
-  screen.set_cursor(4, 10);
-  screen.write_text("Gewinn in dBd \xDB\xDC\xDF\xDD \xCD\xCD\xCD");
-  screen.set_cursor(12, 2);
-  screen.write_text("\x84\x94\x81\xE1");
-  screen.set_colours(15);
-  draw_line(screen, 72, 0, 72, 479);  // over the text just written
+    draw_circle(session, 170, 120, static_cast<float>(r), 9 + r / 12);
+  draw_circle(session, 635, 5, 20, 13);  // beyond the top right corner
+  draw_circle(session, 420, 380, 3);
+  draw_circle(session, 440, 380, 1, 14);
+  session.set_colours(14);
+  session.set_cursor(4, 10);
+  session.write_text("Gewinn in dBd \xDB\xDC\xDF\xDD \xCD\xCD\xCD");
+  session.set_cursor(12, 2);
+  session.write_text("\x84\x94\x81\xE1");
+  session.set_colours(15);
+  draw_line(session, 72, 0, 72, 479);  // over the text just written
   expect_matches_golden(screen.surface(), "drawing_scene");
 }
 

@@ -37,10 +37,11 @@ struct SeriesRun {
 
 // Drives the series the way the results screen does: the element line of each row is taken
 // before the stop test, the spacing line only when the series goes on.
-SeriesRun run_as_results_screen(const DesignParameters& parameters, const DesignResult& result) {
+SeriesRun run_as_results_screen(const DesignParameters& parameters, const DesignResult& result,
+                                PendingFailure& failures) {
   SeriesRun run;
   ElementSeries series;
-  series.begin(parameters, result.longest_half_length_cm, result.stop_length_cm);
+  series.begin(parameters, result.longest_half_length_cm, result.stop_length_cm, failures);
   while (series.element_number() <= max_element_rows) {
     const ElementRow row = series.current_row();
     if (!series.above_stop()) {
@@ -48,22 +49,21 @@ SeriesRun run_as_results_screen(const DesignParameters& parameters, const Design
       break;
     }
     run.full_rows.push_back(row);
-    series.advance();
+    series.advance(failures);
   }
   run.final_element_number = series.element_number();
   return run;
 }
 
-SeriesRun run_design(const DesignParameters& parameters) {
+SeriesRun run_design(const DesignParameters& parameters, PendingFailure& failures) {
   DesignResult result;
-  derive_lengths(parameters, result);
-  return run_as_results_screen(parameters, result);
+  derive_lengths(parameters, result, failures);
+  return run_as_results_screen(parameters, result, failures);
 }
 
 class DesignTest : public ::testing::Test {
  protected:
-  DesignTest() { reset_failures(); }
-  ~DesignTest() override { reset_failures(); }
+  PendingFailure failures;
 };
 
 using DeriveLengthsTest = DesignTest;
@@ -71,14 +71,14 @@ using ElementSeriesTest = DesignTest;
 
 TEST_F(DeriveLengthsTest, EachLengthIsOneQuotientRoundedOnce) {
   DesignResult result;
-  derive_lengths({144, 146, 0.94f, 0.1f}, result);
+  derive_lengths({144, 146, 0.94f, 0.1f}, result, failures);
   EXPECT_EQ(result.longest_half_length_cm, 7400.0f / 144.0f);
   EXPECT_EQ(result.shortest_element_cm, 5900.0f / 146.0f);
   EXPECT_EQ(result.stop_length_cm, 5940.0f / 146.0f);
   EXPECT_EQ(five_decimals(result.longest_half_length_cm), "51.38889");
   EXPECT_EQ(five_decimals(result.shortest_element_cm), "40.41096");
   EXPECT_EQ(five_decimals(result.stop_length_cm), "40.68493");
-  EXPECT_EQ(pending_failure(), 0);
+  EXPECT_EQ(failures.code(), 0);
 }
 
 TEST_F(DeriveLengthsTest, AFailedQuotientKeepsItsFieldAndIsRecorded) {
@@ -100,31 +100,31 @@ TEST_F(DeriveLengthsTest, AFailedQuotientKeepsItsFieldAndIsRecorded) {
       {tiny, 0, true, true, failure_overflow},
   };
   for (const Case& c : cases) {
-    reset_failures();
+    failures = PendingFailure{};
     DesignResult result;
     result.longest_half_length_cm = 12.5f;
     result.shortest_element_cm = 2.5f;
     result.stop_length_cm = 3.5f;
-    derive_lengths({c.lower, c.upper, 0.94f, 0.1f}, result);
+    derive_lengths({c.lower, c.upper, 0.94f, 0.1f}, result, failures);
     const std::string where =
         "lower " + std::to_string(c.lower) + ", upper " + std::to_string(c.upper);
     EXPECT_EQ(result.longest_half_length_cm, c.longest_kept ? 12.5f : 7400.0f / c.lower) << where;
     EXPECT_EQ(result.shortest_element_cm, c.upper_lengths_kept ? 2.5f : 5900.0f / c.upper) << where;
     EXPECT_EQ(result.stop_length_cm, c.upper_lengths_kept ? 3.5f : 5940.0f / c.upper) << where;
-    EXPECT_EQ(pending_failure(), c.failure) << where;
+    EXPECT_EQ(failures.code(), c.failure) << where;
   }
 }
 
 TEST_F(ElementSeriesTest, ALowerFrequencyOfZeroDrawsTheSeriesFromTheKeptLength) {
   const DesignParameters parameters{0, 146, 0.94f, 0.1f};
   DesignResult result;
-  derive_lengths(parameters, result);
+  derive_lengths(parameters, result, failures);
   EXPECT_EQ(result.longest_half_length_cm, 0.0f);  // the value it held before
-  const SeriesRun run = run_as_results_screen(parameters, result);
+  const SeriesRun run = run_as_results_screen(parameters, result, failures);
   EXPECT_TRUE(run.full_rows.empty());
   ASSERT_TRUE(run.terminating_row);
   EXPECT_EQ(run.terminating_row->half_length_cm, 0.0f);
-  EXPECT_EQ(pending_failure(), failure_division_by_zero);
+  EXPECT_EQ(failures.code(), failure_division_by_zero);
 }
 
 TEST_F(ElementSeriesTest, BeginSetsUpElementOneWithTheFirstSpacingRoundedOnce) {
@@ -139,7 +139,7 @@ TEST_F(ElementSeriesTest, BeginSetsUpElementOneWithTheFirstSpacingRoundedOnce) {
   ASSERT_NE(rounded_once, rounded_each_step);
 
   ElementSeries series;
-  series.begin(parameters, longest, 5940.0f / 3.8f);
+  series.begin(parameters, longest, 5940.0f / 3.8f, failures);
   const ElementRow row = series.current_row();
   EXPECT_EQ(series.element_number(), 1);
   EXPECT_EQ(row.element_number, 1);
@@ -151,9 +151,9 @@ TEST_F(ElementSeriesTest, BeginSetsUpElementOneWithTheFirstSpacingRoundedOnce) {
 TEST_F(ElementSeriesTest, AdvanceAccumulatesStepByStep) {
   const DesignParameters parameters{3.5f, 3.8f, 0.95f, 0.16f};
   ElementSeries series;
-  series.begin(parameters, 7400.0f / 3.5f, 5940.0f / 3.8f);
+  series.begin(parameters, 7400.0f / 3.5f, 5940.0f / 3.8f, failures);
   const ElementRow first = series.current_row();
-  series.advance();
+  series.advance(failures);
   const ElementRow second = series.current_row();
   const float tau = parameters.shortening_factor;
   EXPECT_EQ(second.element_number, 2);
@@ -165,14 +165,14 @@ TEST_F(ElementSeriesTest, AdvanceAccumulatesStepByStep) {
 TEST_F(ElementSeriesTest, AHalfLengthEqualToTheStopLengthGoesOn) {
   const DesignParameters parameters{144, 146, 0.94f, 0.1f};
   ElementSeries series;
-  series.begin(parameters, 40.0f, 40.0f);
+  series.begin(parameters, 40.0f, 40.0f, failures);
   EXPECT_TRUE(series.above_stop());
-  series.begin(parameters, 40.0f, std::nextafter(40.0f, 41.0f));
+  series.begin(parameters, 40.0f, std::nextafter(40.0f, 41.0f), failures);
   EXPECT_FALSE(series.above_stop());
 }
 
 TEST_F(ElementSeriesTest, WorkedTwoMetreDesign) {
-  const SeriesRun run = run_design({144, 146, 0.94f, 0.1f});
+  const SeriesRun run = run_design({144, 146, 0.94f, 0.1f}, failures);
   struct Shown {
     const char* half_length;
     const char* spacing;
@@ -196,11 +196,11 @@ TEST_F(ElementSeriesTest, WorkedTwoMetreDesign) {
   EXPECT_EQ(run.terminating_row->element_number, 5);
   EXPECT_EQ(two_decimals(run.terminating_row->half_length_cm), "40.12");
   EXPECT_EQ(run.final_element_number, 5);
-  EXPECT_EQ(pending_failure(), 0);
+  EXPECT_EQ(failures.code(), 0);
 }
 
 TEST_F(ElementSeriesTest, WorkedShortWaveDesign) {
-  const SeriesRun run = run_design({14, 30, 0.9f, 0.15f});
+  const SeriesRun run = run_design({14, 30, 0.9f, 0.15f}, failures);
   ASSERT_EQ(run.full_rows.size(), 10u);
   EXPECT_EQ(two_decimals(run.full_rows[0].half_length_cm), "528.57");
   EXPECT_EQ(two_decimals(run.full_rows[0].spacing_cm), "285.43");
@@ -228,8 +228,8 @@ TEST_F(ElementSeriesTest, HowTheSeriesEnds) {
       {{144, 146, 0.0f, 0.1f}, 1, 2},
   };
   for (const Case& c : cases) {
-    reset_failures();
-    const SeriesRun run = run_design(c.parameters);
+    failures = PendingFailure{};
+    const SeriesRun run = run_design(c.parameters, failures);
     const std::string where = "tau " + std::to_string(c.parameters.shortening_factor) + ", upper " +
                               std::to_string(c.parameters.upper_frequency_mhz);
     EXPECT_EQ(run.full_rows.size(), c.full_rows) << where;
@@ -238,12 +238,12 @@ TEST_F(ElementSeriesTest, HowTheSeriesEnds) {
     if (run.terminating_row) {
       EXPECT_EQ(run.terminating_row->element_number, c.final_element_number) << where;
     }
-    EXPECT_EQ(pending_failure(), 0) << where;
+    EXPECT_EQ(failures.code(), 0) << where;
   }
 }
 
 TEST_F(ElementSeriesTest, AShorteningFactorOfZeroGivesNoSpacing) {
-  const SeriesRun run = run_design({144, 146, 0.0f, 0.1f});
+  const SeriesRun run = run_design({144, 146, 0.0f, 0.1f}, failures);
   ASSERT_EQ(run.full_rows.size(), 1u);
   EXPECT_EQ(run.full_rows[0].spacing_cm, 0.0f);
   EXPECT_EQ(run.full_rows[0].boom_length_cm, 0.0f);
@@ -254,11 +254,11 @@ TEST_F(ElementSeriesTest, AShorteningFactorOfZeroGivesNoSpacing) {
 TEST_F(ElementSeriesTest, OverflowingValuesKeepTheirLastValueAndTheSeriesGoesOn) {
   // With tau 100 the spacing overflows on the way to row 19 and the half-length on the way to
   // row 20; the boom keeps growing by the kept spacing.
-  const SeriesRun run = run_design({144, 146, 100.0f, 0.1f});
+  const SeriesRun run = run_design({144, 146, 100.0f, 0.1f}, failures);
   ASSERT_EQ(run.full_rows.size(), 21u);
   EXPECT_FALSE(run.terminating_row);
   EXPECT_EQ(run.final_element_number, 22);
-  EXPECT_EQ(pending_failure(), failure_overflow);
+  EXPECT_EQ(failures.code(), failure_overflow);
 
   const auto row = [&run](int number) {
     return run.full_rows[static_cast<std::size_t>(number - 1)];

@@ -20,6 +20,7 @@
 #include "console/cp437.hpp"
 #include "console/failure.hpp"
 #include "console/text_screen.hpp"
+#include "console/utf8.hpp"
 #include "platform/headless.hpp"
 #include "platform/screen_pixels.hpp"
 #include "platform/sdl_window.hpp"
@@ -28,87 +29,86 @@ namespace tavo {
 namespace {
 
 // A stand-in for the line editor: echoes every key until RETURN, in the colours in force.
-std::string read_line(TextScreen& screen) {
+std::string read_line(Session& session) {
   std::string line;
-  Keyboard& keyboard = screen.keyboard();
+  Keyboard& keyboard = session.keyboard();
   for (;;) {
-    screen.device().present(screen);
-    screen.device().wait(keyboard);
-    poll_break(screen);
+    session.device().present(session.screen());
+    session.device().wait(keyboard);
+    session.poll_break();
     const Key key = keyboard.take_key();
     if (key == Key::character(key_return)) {
-      screen.end_line();
+      session.end_line();
       return line;
     }
     if (key.left_arrow) continue;
     line += static_cast<char>(key.code);
-    screen.put_text(std::string(1, static_cast<char>(key.code)));
+    session.put_text(std::string(1, static_cast<char>(key.code)));
   }
 }
 
-void demo_flow(TextScreen& screen, std::vector<std::string>& lines) {
+void demo_flow(Session& session, std::vector<std::string>& lines) {
   // Graphics: the 16 colours as bars, text painted over them, then palette entry 0 turned blue.
-  screen.clear_screen();
-  screen.select_mode(DisplayMode::graphics_640x480);
+  session.clear_screen();
+  session.select_mode(DisplayMode::graphics_640x480);
   for (int colour = 0; colour < 16; ++colour) {
     for (int y = 100; y < 200; ++y) {
       for (int x = 40 * colour; x < 40 * colour + 40; ++x) {
-        screen.surface().at(x, y) = static_cast<std::uint8_t>(colour);
+        session.screen().drawing_surface().at(x, y) = static_cast<std::uint8_t>(colour);
       }
     }
   }
-  screen.set_colours(14, 0);
-  screen.set_cursor(2, 30);
-  screen.write_text("TAVO Fenster-Test");
-  screen.set_cursor(7, 5);
-  screen.write_text("\xDB\xDC\xDF\xDD \x84\x94\x81\xE1\xCD");
-  screen.set_colours(15, 1);
-  screen.set_cursor(29, 2);
-  screen.write_text("Taste: ");
-  lines.push_back(read_line(screen));
+  session.set_colours(14, 0);
+  session.set_cursor(2, 30);
+  session.write_text("TAVO Fenster-Test");
+  session.set_cursor(7, 5);
+  session.write_text("\xDB\xDC\xDF\xDD \x84\x94\x81\xE1\xCD");
+  session.set_colours(15, 1);
+  session.set_cursor(29, 2);
+  session.write_text("Taste: ");
+  lines.push_back(read_line(session));
 
   // Text: every foreground on a background, and an input with the text cursor.
-  screen.clear_screen();
-  screen.select_mode(DisplayMode::text_80x25);
-  screen.set_colours(15, 1);
-  screen.clear_screen();
-  screen.set_cursor(1, 30);
-  screen.write_text("Textmodus 80x25");
+  session.clear_screen();
+  session.select_mode(DisplayMode::text_80x25);
+  session.set_colours(15, 1);
+  session.clear_screen();
+  session.set_cursor(1, 30);
+  session.write_text("Textmodus 80x25");
   for (int colour = 0; colour < 16; ++colour) {
-    screen.set_cursor(3 + colour, 4);
-    screen.set_colours(colour, 7 - colour % 8);
-    screen.write_text(" Farbe " + std::to_string(colour) + " ");
+    session.set_cursor(3 + colour, 4);
+    session.set_colours(colour, 7 - colour % 8);
+    session.write_text(" Farbe " + std::to_string(colour) + " ");
   }
-  screen.set_colours(14, 1);
-  screen.set_cursor(21, 2);
-  screen.write_text("Eingabe: ");
-  screen.show_text_cursor(true);
-  lines.push_back(read_line(screen));
-  screen.write_text("Noch einmal: ");
-  lines.push_back(read_line(screen));
-  screen.show_text_cursor(false);
+  session.set_colours(14, 1);
+  session.set_cursor(21, 2);
+  session.write_text("Eingabe: ");
+  session.screen().show_text_cursor(true);
+  lines.push_back(read_line(session));
+  session.write_text("Noch einmal: ");
+  lines.push_back(read_line(session));
+  session.screen().show_text_cursor(false);
 
   // Blinking characters.
-  screen.set_colours(16 + 12, 1);
-  screen.set_cursor(24, 2);
-  screen.write_text("BLINKT");
-  screen.set_colours(15, 1);
-  screen.write_text("  <RETURN>");
-  lines.push_back(read_line(screen));
+  session.set_colours(16 + 12, 1);
+  session.set_cursor(24, 2);
+  session.write_text("BLINKT");
+  session.set_colours(15, 1);
+  session.write_text("  <RETURN>");
+  lines.push_back(read_line(session));
 
   // The last screen: text that stays in the window until a key.
-  screen.set_colours(7, 0);
-  screen.clear_screen();
-  screen.write_text("Ende des Tests.");
-  end_program(screen, EndReason::normal_end);
+  session.set_colours(7, 0);
+  session.clear_screen();
+  session.write_text("Ende des Tests.");
+  session.end_program(EndReason::normal_end);
 }
 
-void run_demo(TextScreen& screen, std::vector<std::string>& lines) {
-  reset_failures();
+void run_demo(Session& session, std::vector<std::string>& lines) {
   try {
-    demo_flow(screen, lines);
+    demo_flow(session, lines);
   } catch (const ProgramEnded& ended) {
-    screen.device().finish(screen, ended.reason);
+    session.device().finish(session.screen(), ended.reason);
   }
 }
 
@@ -176,15 +176,7 @@ class RecordingDevice final : public Device {
 // UTF-8 to code page 437 bytes: what typing the text on the keyboard gives.
 std::string typed_bytes(const std::string& utf8) {
   std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-    char32_t value = length == 1 ? lead : lead & (0x7FU >> length);
-    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < utf8.size(); ++k) {
-      value =
-          value << 6 | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3FU);
-    }
-    i += static_cast<std::size_t>(length);
+  for (const char32_t value : decode_utf8(utf8)) {
     if (value == 0x2400) {
       out += '\0';  // ␀: a key without a character code
     } else if (value == 0x2403) {
@@ -210,13 +202,13 @@ int expect(const std::string& flow, int width, int height, const std::string& fo
       device.keys().press(Key::character(static_cast<std::uint8_t>(byte)));
     }
   }
-  TextScreen screen(device);
+  Session session(device);
   std::vector<std::string> lines;
   try {
     if (flow == "program") {
-      run_program(screen);
+      run_program(session);
     } else {
-      run_demo(screen, lines);
+      run_demo(session, lines);
     }
   } catch (const ScriptExhausted&) {
     // The keys are used up: the frames up to here are what the test compares.
@@ -232,8 +224,8 @@ int demo() {
       std::fputs("no graphical display\n", stderr);
       return 77;
     }
-    TextScreen screen(*device);
-    run_demo(screen, lines);
+    Session session(*device);
+    run_demo(session, lines);
   }
   for (const std::string& line : lines) {
     std::printf("line");

@@ -73,6 +73,35 @@ if start program-failure "$tavo"; then
   ends_with "a key after the failure report" 0
 fi
 
+# The keypad's decimal key types "." on the German layout too, where its own character is ",":
+# 0.94 typed with it reads as 0.94 (the results are those of .94). The comma of the main
+# keyboard stays a comma and ends the number (.1,5 reads as .1). Typed once as the keysym
+# KP_Decimal (as xdotool sends it, NumLock off) and once by the key's position, as a German
+# keyboard sends it (NumLock on: ",").
+if start program-keypad "$tavo"; then
+  keypad_keys=$'\r\r\r144\r146\r0.94\r.1,5\r\r'
+  frames=$(expected program "$keypad_keys")
+  keypad_decimal=$(xkbcomp -xkb "$DISPLAY" - 2> /dev/null | sed -n 's/^ *<KPDL> = \([0-9]*\);/\1/p')
+  [[ -n $keypad_decimal ]] || fail "keypad: no keycode for the keypad's decimal key"
+  xdotool key Return Return Return
+  for value in 144 146; do
+    type_keys "$value"
+    xdotool key Return
+  done
+  type_keys 0
+  xdotool key KP_Decimal
+  type_keys 94
+  shows "KP_Decimal on the German layout" "$frames/015.rgb"
+  # A fresh server starts with NumLock off: now on, and off again at the end.
+  xdotool key Return Num_Lock "$keypad_decimal"
+  type_keys 1,5
+  shows "the German keypad's decimal key, then the main keyboard's comma" "$frames/020.rgb"
+  xdotool key Return Return Num_Lock
+  shows "results of 0.94 and .1 typed with the keypad" "$frames/022.rgb"
+  "$close_window" "$window"
+  ends_with "the close button at the results" 0
+fi
+
 if start program-break "$tavo"; then
   shows "gain diagram before Ctrl+Pause" "$(expected program $'\r')/000.rgb"
   xdotool key ctrl+Pause

@@ -30,8 +30,9 @@ to_closing="$to_menu"$'1\r'
 # NAME | KEYS | END | EXIT CODE | WINDOW AFTER
 #   KEYS are typed, then the program must wait for the next key, showing the frame of that wait;
 #   END: key:KEYS (xdotool key), close (the close button), a signal (TERM, HUP, INT; SEGV as a
-#        crash) sent to the program, or "-" when the keys themselves end the run (a failure
-#        report).
+#        crash) sent to the program, frozen:SIGNAL (the signal sent while the X server is
+#        stopped: the program must end within 2 s without it), or "-" when the keys themselves
+#        end the run (a failure report).
 #   WINDOW AFTER: gone (the program ends at once), or kept:key / kept:close (the last text screen
 #        stays, exactly as the model leaves it, until a key or the close button ends the program
 #        with exit code 0).
@@ -52,6 +53,8 @@ exit_paths=(
   "sigint_menu|$to_menu|INT|0|gone"
   "close_gain_diagram|$to_gain|close|0|gone"
   "close_entry|$to_entry|close|0|gone"
+  "sigterm_frozen_display_entry|$to_entry|frozen:TERM|0|gone"
+  "sighup_frozen_display_gain_diagram|$to_gain|frozen:HUP|0|gone"
   "crash_entry|$to_entry|SEGV|139|gone"
   "crash_gain_diagram|$to_gain|SEGV|139|gone"
   # Last: Ctrl+ScrollLock leaves Scroll Lock on in the X server.
@@ -99,6 +102,19 @@ run_exit_path() {
   case $end in
     key:*) xdotool key "${end#key:}" ;;
     close) "$close_window" "$window" ;;
+    frozen:*)
+      kill -STOP "$xvfb_pid"
+      kill -"${end#frozen:}" "$program_pid"
+      ends_with "$name (X server stopped)" "$code" 2
+      kill -CONT "$xvfb_pid"
+      # The server, running again, takes down the window of the client that has gone.
+      for _ in $(seq 40); do
+        window_gone && break
+        sleep 0.05
+      done
+      window_gone || fail "$name: a window is left"
+      return
+      ;;
     -) ;;
     *) kill -"$end" "$program_pid" ;;
   esac

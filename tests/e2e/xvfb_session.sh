@@ -6,7 +6,7 @@
 #   screen_size the size of the virtual screen (1280x1024 unless set)
 
 # Without the X tools the test is skipped (exit code 77).
-for tool in Xvfb xdotool setxkbmap xwd convert cmp; do
+for tool in Xvfb xdotool setxkbmap xkbcomp xwd convert cmp; do
   if ! command -v "$tool" > /dev/null; then
     echo "SKIPPED: $tool is missing (Debian packages xvfb xdotool x11-xkb-utils x11-apps imagemagick)"
     exit 77
@@ -25,6 +25,8 @@ fail() {
 }
 
 cleanup() {
+  # A server left stopped by a test would take neither the signal nor its clients' ends.
+  [[ -n "$xvfb_pid" ]] && kill -CONT "$xvfb_pid" 2> /dev/null
   [[ -n "$program_pid" ]] && kill "$program_pid" 2> /dev/null
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2> /dev/null
   wait 2> /dev/null
@@ -114,16 +116,17 @@ shows() {
   return 1
 }
 
-# Waits for the program to end (about 10 s at most) and checks its exit code.
+# Waits for the program to end (SECONDS at most, 10 unless given) and checks its exit code.
 ends_with() {
-  local what=$1 expected_code=$2
-  for _ in $(seq 200); do
-    kill -0 "$program_pid" 2> /dev/null || break
+  local what=$1 expected_code=$2 seconds=${3:-10}
+  local until=$((${EPOCHREALTIME/./} + seconds * 1000000))
+  while kill -0 "$program_pid" 2> /dev/null && ((${EPOCHREALTIME/./} < until)); do
     sleep 0.05
   done
   if kill -0 "$program_pid" 2> /dev/null; then
-    fail "$what: still running"
-    kill "$program_pid"
+    fail "$what: still running after $seconds s"
+    # It has not taken the way out it was sent on: no other signal either.
+    kill -KILL "$program_pid"
   fi
   wait "$program_pid"
   local code=$?

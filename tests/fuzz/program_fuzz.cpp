@@ -88,9 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The step budget: each key is taken by at most one wait, so the run cannot outlast the script.
   device.limit_waits(size);
-  tavo::TextScreen screen(device);
+  tavo::Session session(device);
+  tavo::TextScreen& screen = session.screen();
   try {
-    tavo::run_program(screen);
+    tavo::run_program(session);
   } catch (const tavo::ScriptExhausted&) {
     // Waiting for a key with nothing left to type: a normal place to stop.
     return 0;

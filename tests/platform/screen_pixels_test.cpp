@@ -33,9 +33,9 @@ void expect_cell(const ScreenImage& image, int row, int column, std::uint8_t cha
 }
 
 TEST_F(ScreenPixelsTest, TextCellShowsItsGlyphInItsColours) {
-  screen.set_colours(14, 6);
-  screen.set_cursor(3, 5);
-  screen.write_text("A");
+  session.set_colours(14, 6);
+  session.set_cursor(3, 5);
+  session.write_text("A");
   const ScreenImage image = render_screen(screen);
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 400);
@@ -48,11 +48,11 @@ TEST_F(ScreenPixelsTest, TextCellShowsItsGlyphInItsColours) {
 }
 
 TEST_F(ScreenPixelsTest, BlinkingCellShowsItsGlyphOnlyInTheOnPhase) {
-  screen.set_colours(16 + 12, 1);
-  screen.set_cursor(10, 1);
-  screen.write_text("X");
-  screen.set_colours(12, 1);
-  screen.write_text("Y");
+  session.set_colours(16 + 12, 1);
+  session.set_cursor(10, 1);
+  session.write_text("X");
+  session.set_colours(12, 1);
+  session.write_text("Y");
   EXPECT_TRUE(has_blinking_cells(screen));
   const ScreenImage on = render_screen(screen, true);
   const ScreenImage off = render_screen(screen, false);
@@ -63,17 +63,17 @@ TEST_F(ScreenPixelsTest, BlinkingCellShowsItsGlyphOnlyInTheOnPhase) {
 
 TEST_F(ScreenPixelsTest, OnlyTextCellsBlink) {
   EXPECT_FALSE(has_blinking_cells(screen));
-  screen.set_colours(16 + 7, 0);
-  screen.write_text("x");
+  session.set_colours(16 + 7, 0);
+  session.write_text("x");
   EXPECT_TRUE(has_blinking_cells(screen));
-  screen.select_mode(DisplayMode::graphics_640x480);
+  session.select_mode(DisplayMode::graphics_640x480);
   EXPECT_FALSE(has_blinking_cells(screen));
 }
 
 TEST_F(ScreenPixelsTest, TextCursorUnderlinesItsCellInTheCellsForeground) {
-  screen.set_colours(14, 1);
-  screen.set_cursor(25, 79);
-  screen.put_text("ab");  // the cursor stays on the last cell, a scroll pending
+  session.set_colours(14, 1);
+  session.set_cursor(25, 79);
+  session.put_text("ab");  // the cursor stays on the last cell, a scroll pending
   ASSERT_TRUE(screen.cursor_position().wrap_pending);
   const ScreenImage hidden = render_screen(screen);
   screen.show_text_cursor(true);
@@ -88,9 +88,9 @@ TEST_F(ScreenPixelsTest, TextCursorUnderlinesItsCellInTheCellsForeground) {
 }
 
 TEST_F(ScreenPixelsTest, GraphicsPixelsShowThroughThePalette) {
-  screen.select_mode(DisplayMode::graphics_640x480);
+  session.select_mode(DisplayMode::graphics_640x480);
   for (int colour = 0; colour < 16; ++colour)
-    screen.surface().at(colour, 479) = static_cast<std::uint8_t>(colour);
+    screen.drawing_surface().at(colour, 479) = static_cast<std::uint8_t>(colour);
   const ScreenImage image = render_screen(screen);
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 480);
@@ -101,7 +101,7 @@ TEST_F(ScreenPixelsTest, GraphicsPixelsShowThroughThePalette) {
     EXPECT_EQ(image.rgb(colour, 479), pc_colours[static_cast<std::size_t>(colour)]) << colour;
   }
   // A background for colour 0 changes every pixel of colour 0 at once.
-  screen.set_colours(15, 0x3C);
+  session.set_colours(15, 0x3C);
   const ScreenImage recoloured = render_screen(screen);
   EXPECT_EQ(recoloured.rgb(0, 0), 0xFF5555U);
   EXPECT_EQ(recoloured.rgb(0, 479), 0xFF5555U);
@@ -112,9 +112,9 @@ TEST_F(ScreenPixelsTest, GraphicsPixelsShowThroughThePalette) {
 }
 
 TEST_F(ScreenPixelsTest, RgbPixelsAreTheColoursOfTheColourNumbers) {
-  screen.set_colours(14, 1);
-  screen.set_cursor(2, 3);
-  screen.write_text("W");
+  session.set_colours(14, 1);
+  session.set_cursor(2, 3);
+  session.write_text("W");
   const ScreenImage image = render_screen(screen);
   const std::vector<Pixel> rgb = rgb_pixels(image);
   ASSERT_EQ(rgb.size(), std::size_t{640 * 400});
@@ -128,22 +128,22 @@ TEST_F(ScreenPixelsTest, RgbPixelsAreTheColoursOfTheColourNumbers) {
 }
 
 TEST_F(ScreenPixelsTest, GraphicsTextIsThePaintedPixels) {
-  screen.select_mode(DisplayMode::graphics_640x480);
-  screen.set_colours(14, 0);
-  screen.set_cursor(30, 80);
-  screen.write_text("Q");
+  session.select_mode(DisplayMode::graphics_640x480);
+  session.set_colours(14, 0);
+  session.set_cursor(30, 80);
+  session.write_text("Q");
   expect_cell(render_screen(screen), 30, 80, 'Q', yellow, black);
 }
 
 TEST_F(ScreenPixelsTest, ShowsAnythingOnlyWithAVisiblePixel) {
-  screen.clear_screen();
+  session.clear_screen();
   EXPECT_FALSE(shows_anything(render_screen(screen)));
-  screen.write_text("   ");  // blanks on black
+  session.write_text("   ");  // blanks on black
   EXPECT_FALSE(shows_anything(render_screen(screen)));
-  screen.write_text(".");
+  session.write_text(".");
   EXPECT_TRUE(shows_anything(render_screen(screen)));
-  screen.set_colours(0, 7);
-  screen.clear_screen();  // an empty light grey screen
+  session.set_colours(0, 7);
+  session.clear_screen();  // an empty light grey screen
   EXPECT_TRUE(shows_anything(render_screen(screen)));
 }
 

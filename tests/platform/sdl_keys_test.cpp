@@ -28,10 +28,16 @@ constexpr std::uint16_t ralt = KMOD_RALT;
 constexpr std::uint16_t mode = KMOD_MODE;
 
 SdlKeyEvent down(SDL_Keycode sym, SDL_Scancode scancode, std::uint16_t mod) {
-  return {SdlKeyEvent::Kind::key_down, sym, scancode, mod, {}};
+  return {SdlKeyEvent::Kind::key_down, sym, scancode, mod, {}, false};
 }
-SdlKeyEvent text(const char* utf8, std::uint16_t mod = none) {
-  return {SdlKeyEvent::Kind::text_input, 0, 0, mod, utf8};
+// A key press whose text is the next event.
+SdlKeyEvent down_with_text(SDL_Keycode sym, SDL_Scancode scancode, std::uint16_t mod) {
+  return {SdlKeyEvent::Kind::key_down, sym, scancode, mod, {}, true};
+}
+// A text, typed by the key press of `scancode` (none: a text without a key press of its own).
+SdlKeyEvent text(const char* utf8, std::uint16_t mod = none,
+                 SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
+  return {SdlKeyEvent::Kind::text_input, 0, scancode, mod, utf8};
 }
 
 KeyOutcome keys(std::initializer_list<std::uint8_t> codes) {
@@ -84,6 +90,38 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"alt_gr", text("@", ralt), keys({'@'})},
         KeyCase{"alt_gr_as_mode", text("@", mode), keys({'@'})},
         KeyCase{"alt_gr_as_ctrl_and_right_alt", text("@", lctrl | ralt), keys({'@'})}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The keypad's decimal key types the decimal point whatever its layout gives it; the comma of
+// the main keyboard stays a comma.
+INSTANTIATE_TEST_SUITE_P(
+    KeypadDecimal, MapSdlKey,
+    ::testing::Values(
+        KeyCase{"german_keypad_decimal", text(",", num, SDL_SCANCODE_KP_PERIOD), keys({'.'})},
+        KeyCase{"us_keypad_decimal", text(".", num, SDL_SCANCODE_KP_PERIOD), keys({'.'})},
+        KeyCase{"keypad_decimal_key", text(",", num, SDL_SCANCODE_KP_DECIMAL), keys({'.'})},
+        KeyCase{"keypad_comma_key", text(",", none, SDL_SCANCODE_KP_COMMA), keys({'.'})},
+        KeyCase{"main_keyboard_comma", text(",", none, SDL_SCANCODE_COMMA), keys({','})},
+        KeyCase{"main_keyboard_period", text(".", lshift, SDL_SCANCODE_PERIOD), keys({'.'})},
+        KeyCase{"comma_without_key_press", text(","), keys({','})},
+        KeyCase{"keypad_digit", text("1", num, SDL_SCANCODE_KP_1), keys({'1'})},
+        KeyCase{"keypad_decimal_with_ctrl", text(",", lctrl | num, SDL_SCANCODE_KP_PERIOD),
+                nothing},
+        KeyCase{"keypad_decimal_with_left_alt", text(",", lalt | num, SDL_SCANCODE_KP_PERIOD),
+                nothing},
+        // Its key press itself types nothing: with NumLock its text follows, without it the
+        // key is Delete.
+        KeyCase{"keypad_decimal_key_press", down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, num),
+                nothing},
+        KeyCase{"keypad_delete", down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, none), no_code},
+        // A key sent by a program with its keysym brings its text whatever NumLock says: the
+        // text decides that the key types.
+        KeyCase{"keypad_decimal_sent_without_numlock",
+                down_with_text(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, none), nothing},
+        KeyCase{"keypad_1_sent_without_numlock", down_with_text(SDLK_KP_1, SDL_SCANCODE_KP_1, none),
+                nothing},
+        KeyCase{"keypad_4_sent_without_numlock", down_with_text(SDLK_KP_4, SDL_SCANCODE_KP_4, none),
+                nothing}),
     [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -167,7 +167,7 @@ std::string first_difference(const TerminalFrame& shown, const TerminalFrame& wa
 
 class FrameEncoding : public testing::ConsoleTest {
  protected:
-  FrameEncoding() { screen.select_mode(DisplayMode::text_80x25); }
+  FrameEncoding() { session.select_mode(DisplayMode::text_80x25); }
 
   // The frame drawn from nothing, then the changes since `before`, on one mini terminal.
   void draw(const TerminalFrame& frame) { terminal.apply(encode_frame(nullptr, frame)); }
@@ -176,12 +176,12 @@ class FrameEncoding : public testing::ConsoleTest {
 };
 
 TEST_F(FrameEncoding, FirstFrameClearsAndWritesEveryCell) {
-  screen.set_colours(14, 1);
-  screen.set_cursor(1, 30);
-  screen.write_text("TAVO");
-  screen.set_colours(16 + 12, 4);
-  screen.set_cursor(25, 77);
-  screen.write_text("ABCD");
+  session.set_colours(14, 1);
+  session.set_cursor(1, 30);
+  session.write_text("TAVO");
+  session.set_colours(16 + 12, 4);
+  session.set_cursor(25, 77);
+  session.write_text("ABCD");
   const TerminalFrame frame = text_frame(screen);
   draw(frame);
   EXPECT_EQ(first_difference(terminal.grid(), frame), "");
@@ -205,17 +205,17 @@ TEST_F(FrameEncoding, ColoursInTheTerminalsOrder) {
 }
 
 TEST_F(FrameEncoding, LaterFrameSendsOnlyTheChangedCells) {
-  screen.set_cursor(3, 1);
-  screen.write_text("Untere Grenzfrequenz");
+  session.set_cursor(3, 1);
+  session.write_text("Untere Grenzfrequenz");
   const TerminalFrame first = text_frame(screen);
   draw(first);
-  screen.set_cursor(3, 8);
-  screen.write_text("grenz");  // g r e n z over G r e n z: one cell differs
-  screen.set_colours(10);
-  screen.set_cursor(10, 40);
-  screen.write_text("144");
-  screen.set_cursor(10, 60);
-  screen.write_text("9");
+  session.set_cursor(3, 8);
+  session.write_text("grenz");  // g r e n z over G r e n z: one cell differs
+  session.set_colours(10);
+  session.set_cursor(10, 40);
+  session.write_text("144");
+  session.set_cursor(10, 60);
+  session.write_text("9");
   const TerminalFrame second = text_frame(screen);
   const std::string bytes = encode_frame(&first, second);
   const int before = terminal.glyphs_written();
@@ -226,8 +226,8 @@ TEST_F(FrameEncoding, LaterFrameSendsOnlyTheChangedCells) {
 }
 
 TEST_F(FrameEncoding, UnchangedFrameSendsNothing) {
-  screen.set_cursor(5, 5);
-  screen.write_text("Tau");
+  session.set_cursor(5, 5);
+  session.write_text("Tau");
   screen.show_text_cursor(true);
   const TerminalFrame frame = text_frame(screen);
   EXPECT_EQ(encode_frame(&frame, frame), "");
@@ -238,8 +238,8 @@ TEST_F(FrameEncoding, ControlBytesOfTheModelShowAsGlyphs) {
   std::string all(256, ' ');
   for (int byte = 0; byte < 256; ++byte)
     all[static_cast<std::size_t>(byte)] = static_cast<char>(byte);
-  screen.set_cursor(1, 1);
-  screen.put_text(all);
+  session.set_cursor(1, 1);
+  session.put_text(all);
   const TerminalFrame frame = text_frame(screen);
   const std::string bytes = encode_frame(nullptr, frame);
   // No byte below 32 but the ESC that begins each of our own sequences (MiniTerminal checks).
@@ -261,8 +261,8 @@ TEST_F(FrameEncoding, ControlBytesOfTheModelShowAsGlyphs) {
 }
 
 TEST_F(FrameEncoding, CursorShownOnlyWhileALineIsEdited) {
-  screen.set_cursor(12, 30);
-  screen.write_text("Tau = ");
+  session.set_cursor(12, 30);
+  session.write_text("Tau = ");
   const TerminalFrame hidden = text_frame(screen);
   draw(hidden);
   EXPECT_FALSE(terminal.cursor_visible());
@@ -275,7 +275,7 @@ TEST_F(FrameEncoding, CursorShownOnlyWhileALineIsEdited) {
   EXPECT_EQ(terminal.column(), 36);
 
   // An echo moves the cursor on with it.
-  screen.put_text(".");
+  session.put_text(".");
   const TerminalFrame echoed = text_frame(screen);
   terminal.apply(encode_frame(&editing, echoed));
   EXPECT_TRUE(terminal.cursor_visible());
@@ -290,29 +290,29 @@ TEST_F(FrameEncoding, CursorShownOnlyWhileALineIsEdited) {
 
 TEST_F(FrameEncoding, LastVisibleRow) {
   EXPECT_EQ(last_visible_row(text_frame(screen)), 0);
-  screen.set_cursor(7, 80);
-  screen.put_text("x");
+  session.set_cursor(7, 80);
+  session.put_text("x");
   EXPECT_EQ(last_visible_row(text_frame(screen)), 7);
   // A blank on a coloured background shows too.
-  screen.set_colours(7, 1);
-  screen.set_cursor(9, 1);
-  screen.put_text(" ");
+  session.set_colours(7, 1);
+  session.set_cursor(9, 1);
+  session.put_text(" ");
   EXPECT_EQ(last_visible_row(text_frame(screen)), 9);
 }
 
 class GraphicsCells : public testing::ConsoleTest {
  protected:
-  GraphicsCells() { screen.select_mode(DisplayMode::graphics_640x480); }
+  GraphicsCells() { session.select_mode(DisplayMode::graphics_640x480); }
 };
 
 TEST_F(GraphicsCells, TextCellsShowAsCharactersWhereThePixelsAreThatCharacter) {
-  screen.set_colours(14);
-  screen.set_cursor(2, 3);
-  screen.write_text("GEWINN \x84");
-  screen.set_cursor(5, 1);
-  screen.write_text("Linie");
+  session.set_colours(14);
+  session.set_cursor(2, 3);
+  session.write_text("GEWINN \x84");
+  session.set_cursor(5, 1);
+  session.write_text("Linie");
   // A line drawn across the second cell of "Linie" after the text.
-  for (int x = 8; x < 16; ++x) screen.surface().at(x, 4 * cell_height + 15) = 12;
+  for (int x = 8; x < 16; ++x) screen.drawing_surface().at(x, 4 * cell_height + 15) = 12;
 
   const TerminalFrame frame = symbol_frame(screen, screen_columns, graphics_rows, false);
   ASSERT_EQ(frame.rows, graphics_rows);
@@ -331,7 +331,7 @@ TEST_F(GraphicsCells, TextCellsShowAsCharactersWhereThePixelsAreThatCharacter) {
 
 TEST_F(GraphicsCells, FilledAreasKeepTheirColour) {
   for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) screen.surface().at(x, y) = 4;
+    for (int x = 0; x < 64; ++x) screen.drawing_surface().at(x, y) = 4;
   }
   const TerminalFrame frame = symbol_frame(screen, screen_columns, graphics_rows, false);
   const TerminalCell& inside = frame.at(2, 4);
@@ -441,13 +441,13 @@ SixelImage read_sixel(const std::string& bytes) {
 }
 
 TEST_F(GraphicsCells, SixelGivesEveryPixelItsColour) {
-  GraphicsSurface& surface = screen.surface();
+  GraphicsSurface& surface = screen.drawing_surface();
   for (int x = 0; x < surface_width; ++x) surface.at(x, 7) = 14;    // a line, band 2
   for (int y = 0; y < surface_height; ++y) surface.at(639, y) = 1;  // the last column
   for (int x = 100; x < 116; ++x) surface.at(x, 479) = 4;           // the last row
-  screen.set_colours(15);
-  screen.set_cursor(10, 10);
-  screen.write_text("Gewinn");
+  session.set_colours(15);
+  session.set_cursor(10, 10);
+  session.write_text("Gewinn");
   surface.palette[6] = 0x14;  // brown
 
   const IndexedPicture picture = scaled_picture(surface, surface_width, surface_height);
@@ -467,7 +467,7 @@ TEST_F(GraphicsCells, SixelGivesEveryPixelItsColour) {
 }
 
 TEST_F(GraphicsCells, ScaledPictureKeepsThinLines) {
-  GraphicsSurface& surface = screen.surface();
+  GraphicsSurface& surface = screen.drawing_surface();
   for (int x = 0; x < surface_width; ++x) surface.at(x, 101) = 10;
   const IndexedPicture twice = scaled_picture(surface, 1280, 960);
   EXPECT_EQ(twice.pixels[202 * 1280 + 7], 10);

@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless.hpp"
-
 namespace tavo {
 namespace {
 
 // The canvas shows the same colours as every other rendering of the console: each pixel's
 // bytes are the red, green and blue of rgb_pixels, opaque.
 TEST(RgbaBytes, AreTheRgbPixelsInCanvasOrder) {
-  HeadlessDevice device;
-  TextScreen screen(device);
+  TextScreen screen;
   screen.select_mode(DisplayMode::graphics_640x480);
-  GraphicsSurface& surface = screen.surface();
+  GraphicsSurface& surface = screen.drawing_surface();
   // Every colour number, and a palette entry changed from its default.
   for (int x = 0; x < surface_width; ++x) surface.at(x, 7) = static_cast<std::uint8_t>(x % 16);
   surface.palette[3] = 0x2A;
@@ -39,8 +36,7 @@ TEST(RgbaBytes, AreTheRgbPixelsInCanvasOrder) {
 
 // A text screen gives its 640×400 frame, and a frame reused for a smaller one shrinks.
 TEST(RgbaBytes, FollowTheFrameSize) {
-  HeadlessDevice device;
-  TextScreen screen(device);
+  const TextScreen screen;
   std::vector<std::uint8_t> bytes(surface_width * surface_height * 4 + 100, 0);
   rgba_bytes(render_screen(screen), bytes);
   EXPECT_EQ(bytes.size(), static_cast<std::size_t>(surface_width * text_image_height * 4));

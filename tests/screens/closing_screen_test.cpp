@@ -13,12 +13,12 @@ class ClosingScreenTest : public ConsoleTest {
  protected:
   // The closing screen follows the results screen in the text mode.
   ClosingScreenTest() {
-    screen.set_colours(14, 4);
-    screen.set_cursor(10, 1);
-    screen.write_text("results");
+    session.set_colours(14, 4);
+    session.set_cursor(10, 1);
+    session.write_text("results");
   }
 
-  void show_until_wait() { EXPECT_THROW(show_closing_screen(screen), ScriptExhausted); }
+  void show_until_wait() { EXPECT_THROW(show_closing_screen(session), ScriptExhausted); }
 };
 
 // The golden includes the inverted cell at the cursor (row 20, column 35) that the wait shows.
@@ -75,16 +75,16 @@ TEST_F(ClosingScreenTest, BannerAndInformationStandOnTheirRows) {
 // single precision.
 TEST_F(ClosingScreenTest, TheWaitEchoesTheLineAndIgnoresIt) {
   device.type("1E39 und mehr\r");
-  show_closing_screen(screen);
+  show_closing_screen(session);
   EXPECT_EQ(row_trimmed(screen, 20), "                          [RETURN]1E39 und mehr");
   EXPECT_EQ(screen.cell(20, 35).foreground, 13);
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{21, 1, false}));
-  EXPECT_EQ(pending_failure(), 0);
+  EXPECT_EQ(session.failures().code(), 0);
 }
 
 TEST_F(ClosingScreenTest, ABreakAtTheWaitEndsTheRun) {
   device.press_break();
-  EXPECT_EQ(run_until_end([&] { show_closing_screen(screen); }), EndReason::break_key);
+  EXPECT_EQ(run_until_end([&] { show_closing_screen(session); }), EndReason::break_key);
   EXPECT_EQ(screen.mode(), DisplayMode::text_80x25);
 }
 

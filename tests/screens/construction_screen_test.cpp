@@ -37,19 +37,14 @@ class NotesWatch final : public Device {
 
 class ConstructionScreenTest : public ::testing::Test {
  protected:
-  ConstructionScreenTest() {
-    reset_failures();
-    watch.watched = &screen;
-  }
-  ~ConstructionScreenTest() override { reset_failures(); }
-
+  ConstructionScreenTest() { watch.watched = &screen; }
   // As in a run, the gain diagram comes first and is answered with RETURN; then the
   // construction screen takes the keys given and stops at the wait that finds none left.
   void show_until_wait(std::string_view keys) {
     watch.keys.type("\r");
     watch.keys.type(keys);
-    show_gain_diagram(screen);
-    EXPECT_THROW(show_construction_screen(screen), ScriptExhausted);
+    show_gain_diagram(session);
+    EXPECT_THROW(show_construction_screen(session), ScriptExhausted);
   }
   void show_page_1() { show_until_wait(""); }
   void show_page_2() { show_until_wait("\r"); }
@@ -57,7 +52,8 @@ class ConstructionScreenTest : public ::testing::Test {
   int pixel(int x, int y) const { return screen.surface().at(x, y); }
 
   NotesWatch watch;
-  TextScreen screen{watch};
+  Session session{watch};
+  TextScreen& screen = session.screen();
 };
 
 int count(const GraphicsSurface& surface, int colour, int x1, int y1, int x2, int y2) {
@@ -126,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConstructionScreenTest, TheFrontViewBarGivenUpsideDownIsFilled) {
   show_page_1();
-  const GraphicsSurface& surface = screen.surface();
+  const GraphicsSurface& surface = screen.drawing_surface();
   EXPECT_EQ(count(surface, 10, 518, 110, 519, 174), 2 * 65);
   for (auto [x, y] : {std::pair{518, 109}, {519, 175}, {517, 140}, {520, 140}}) {
     EXPECT_EQ(pixel(x, y), 0) << x << "," << y;
@@ -192,7 +188,7 @@ TEST_F(ConstructionScreenTest, Page2ReplacesPage1) {
 // first point of the frame drawn around page 2, without a report.
 TEST_F(ConstructionScreenTest, AnOverflowTypedOnPage1IsTakenByTheFrameOfPage2) {
   show_until_wait("1E39\r");
-  EXPECT_EQ(pending_failure(), 0);
+  EXPECT_EQ(session.failures().code(), 0);
   EXPECT_EQ(row_bytes(screen, 20), row_with(construction_texts::page_2[0], 3));
 }
 

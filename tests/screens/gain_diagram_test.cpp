@@ -17,7 +17,7 @@ class GainDiagramTest : public ConsoleTest {
  protected:
   // Draws the screen and stops at its RETURN wait, which finds no key: the model then shows the
   // screen as the user sees it while the wait goes on.
-  void show_until_wait() { EXPECT_THROW(show_gain_diagram(screen), ScriptExhausted); }
+  void show_until_wait() { EXPECT_THROW(show_gain_diagram(session), ScriptExhausted); }
 
   int pixel(int x, int y) const { return screen.surface().at(x, y); }
 
@@ -130,8 +130,8 @@ TEST_F(GainDiagramTest, TextsStandOnTheirRowsAndRowTwentySevenStaysEmpty) {
 // The wait is a number input: a line too large for single precision is not thrown away quietly.
 TEST_F(GainDiagramTest, ANumberTooLargeForSinglePrecisionLeavesTheOverflowPending) {
   device.type("1E39\r");
-  show_gain_diagram(screen);
-  EXPECT_EQ(pending_failure(), failure_overflow);
+  show_gain_diagram(session);
+  EXPECT_EQ(session.failures().code(), failure_overflow);
 }
 
 }  // namespace

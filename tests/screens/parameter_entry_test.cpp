@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "screens/bg_color.hpp"
 #include "screens/parameter_entry_texts.hpp"
 #include "tests/support.hpp"
 #include "tests/text_golden.hpp"
@@ -18,7 +17,7 @@ class ParameterEntryTest : public ConsoleTest {
  protected:
   // Runs the entry until the script is used up, that is, up to the wait that would need the
   // next key.
-  void run_to_wait() { EXPECT_THROW(show_parameter_entry(screen, parameters), ScriptExhausted); }
+  void run_to_wait() { EXPECT_THROW(show_parameter_entry(session, parameters), ScriptExhausted); }
 
   Cell cell(int row, int column) const { return screen.cell(row, column); }
 
@@ -76,7 +75,7 @@ TEST_F(ParameterEntryTest, FinalWaitShowsAllFourValues) {
   EXPECT_EQ(parameters.upper_frequency_mhz, 146.0F);
   EXPECT_EQ(parameters.shortening_factor, 0.94F);
   EXPECT_EQ(parameters.spacing_factor, 0.1F);
-  EXPECT_EQ(bg_color, 7);
+  EXPECT_EQ(session.bg_color(), 7);
 
   // The summary block: the frequencies with their unit after the free format's trailing blank.
   EXPECT_EQ(row_bytes(screen, 19, 14, 49), "Untere Grenzfrequenz      =  144 MHz");
@@ -126,7 +125,7 @@ TEST_F(ParameterEntryTest, FirstScreenWaitsForTheLowerFrequency) {
 // Values beyond the advised ranges are stored and echoed as typed; a comma ends a number.
 TEST_F(ParameterEntryTest, StoresEveryValueWithoutCheck) {
   device.type("144,5\r146\r1.5\r0\r\r");
-  show_parameter_entry(screen, parameters);
+  show_parameter_entry(session, parameters);
   EXPECT_EQ(parameters.lower_frequency_mhz, 144.0F);
   EXPECT_EQ(parameters.shortening_factor, 1.5F);
   EXPECT_EQ(parameters.spacing_factor, 0.0F);
@@ -139,7 +138,7 @@ TEST_F(ParameterEntryTest, StoresEveryValueWithoutCheck) {
 TEST_F(ParameterEntryTest, OverflowingLowerFrequencyIsReportedAtItsEcho) {
   parameters.lower_frequency_mhz = 7.0F;
   device.type("1E39\r");
-  EXPECT_EQ(run_until_end([&] { show_parameter_entry(screen, parameters); }),
+  EXPECT_EQ(run_until_end([&] { show_parameter_entry(session, parameters); }),
             EndReason::failure_report);
   EXPECT_EQ(parameters.lower_frequency_mhz, 7.0F);
   EXPECT_EQ(row_bytes(screen, 19, 14, 78), std::string(texts::lower_echo) + std::string(37, ' '));
@@ -164,7 +163,7 @@ TEST_F(ParameterEntryTest, LongLineAtTheFinalWaitWrapsOntoTheBottomRow) {
 TEST_F(ParameterEntryTest, LongLineAtTheFinalWaitEndsWithReturnAndOneScroll) {
   device.type(typical_values);
   device.type("ABCDEFGH\r");
-  show_parameter_entry(screen, parameters);
+  show_parameter_entry(session, parameters);
   EXPECT_EQ(row_bytes(screen, 23, 65, 80), "[RETURN]    ABCD");
   EXPECT_EQ(row_bytes(screen, 24, 1, 5), "EFGH ");
   EXPECT_EQ(row_trimmed(screen, 25), "");

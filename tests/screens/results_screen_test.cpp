@@ -4,7 +4,6 @@
 
 #include "design/element_series.hpp"
 #include "design/optimum_table.hpp"
-#include "screens/bg_color.hpp"
 #include "screens/results_screen_texts.hpp"
 #include "tests/support.hpp"
 #include "tests/text_golden.hpp"
@@ -20,9 +19,9 @@ class ResultsScreenTest : public ConsoleTest {
   // the next key.
   void show_to_wait(DesignParameters values) {
     parameters = values;
-    derive_lengths(parameters, result);
+    derive_lengths(parameters, result, session.failures());
     look_up_optimum(parameters.shortening_factor, result);
-    EXPECT_THROW(show_results_screen(screen, parameters, result), ScriptExhausted);
+    EXPECT_THROW(show_results_screen(session, parameters, result), ScriptExhausted);
   }
 
   Cell cell(int row, int column) const { return screen.cell(row, column); }
@@ -55,7 +54,7 @@ TEST(ResultsScreenTexts, HaveTheirLengths) {
 TEST_F(ResultsScreenTest, TypicalAntennaListsFiveElements) {
   show_to_wait({144, 146, 0.94F, 0.1F});
   EXPECT_TRUE(result.computable);
-  EXPECT_EQ(bg_color, 0);
+  EXPECT_EQ(session.bg_color(), 0);
 
   EXPECT_EQ(row_trimmed(screen, 4), "  Element 1=   51.39 cm");
   EXPECT_EQ(row_trimmed(screen, 5),
@@ -89,9 +88,9 @@ TEST_F(ResultsScreenTest, TypicalAntennaListsFiveElements) {
 TEST_F(ResultsScreenTest, ReturnEndsTheScreenBelowTheLastElement) {
   device.type("\r");
   parameters = {144, 146, 0.94F, 0.1F};
-  derive_lengths(parameters, result);
+  derive_lengths(parameters, result, session.failures());
   look_up_optimum(parameters.shortening_factor, result);
-  show_results_screen(screen, parameters, result);
+  show_results_screen(session, parameters, result);
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{9, 1, false}));
   EXPECT_EQ(screen.current_colours().foreground, 14);
   EXPECT_EQ(screen.current_colours().background, 4);
@@ -133,9 +132,9 @@ TEST_F(ResultsScreenTest, SeriesBeyond21ElementsIsNotComputable) {
 TEST_F(ResultsScreenTest, NotComputableWaitScrollsOnceMoreAfterReturn) {
   device.type("\r");
   parameters = {144, 146, 1.05F, 0.1F};
-  derive_lengths(parameters, result);
+  derive_lengths(parameters, result, session.failures());
   look_up_optimum(parameters.shortening_factor, result);
-  show_results_screen(screen, parameters, result);
+  show_results_screen(session, parameters, result);
   EXPECT_EQ(row_bytes(screen, 23, 30, 39), "Abstand21=");
   EXPECT_EQ(row_bytes(screen, 24, 56, 66), texts::boom);
   EXPECT_EQ(row_trimmed(screen, 25), "");

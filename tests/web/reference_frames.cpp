@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
     device.type(std::string(1, static_cast<char>(std::strtoul(byte.c_str(), nullptr, 16))));
   }
   device.keep_screens(true);
-  tavo::TextScreen screen(device);
+  tavo::Session session(device);
   try {
-    tavo::run_program(screen);
+    tavo::run_program(session);
   } catch (const tavo::ScriptExhausted&) {
     // The keys ended before the run: the screens up to the last wait are the reference.
   }

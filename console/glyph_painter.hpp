@@ -1,0 +1,21 @@
+// Painting a character cell: the 8×16 glyph of a code page 437 character as colour numbers, the
+// glyph's pixels in the foreground colour and the rest in the background colour. The graphics
+// mode paints its text this way, and every front end that draws the text mode as pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tavo {
+
+// Paints the cell whose top-left pixel is `top_left`; `stride` is the distance from one pixel
+// row to the next.
+void paint_glyph(std::uint8_t character, std::uint8_t foreground, std::uint8_t background,
+                 std::uint8_t* top_left, std::size_t stride);
+
+// Whether the cell at `top_left` holds exactly what paint_glyph paints (colour numbers compared
+// in their low four bits).
+bool shows_glyph(std::uint8_t character, std::uint8_t foreground, std::uint8_t background,
+                 const std::uint8_t* top_left, std::size_t stride);
+
+}  // namespace tavo

@@ -1,0 +1,45 @@
+// The signals that end a run in the window: SIGINT, SIGTERM and SIGHUP end the program as a
+// break does, and end it even when the display no longer answers.
+#pragma once
+
+#include <signal.h>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+namespace tavo {
+
+// A signal handler cannot wake SDL_WaitEvent (SDL resumes its poll after the interruption), so
+// the three signals are blocked in every thread and taken by one thread that waits for nothing
+// else and posts an SDL event for the first of them. Made before SDL starts, so that the threads
+// of SDL inherit the blocked signals.
+//
+// The event reaches the main thread only through the X server (SDL's wake-up is a message sent
+// to the server and back), and closing the window talks to the server too. When the server is
+// stopped or hangs, the run would never end: so from the first signal on the main thread has
+// `grace` to close the window and call stop(), else this thread ends the process itself, with
+// the exit code of a run ended by a signal (0).
+class SignalWatcher {
+ public:
+  SignalWatcher();
+  SignalWatcher(const SignalWatcher&) = delete;
+  SignalWatcher& operator=(const SignalWatcher&) = delete;
+  ~SignalWatcher();
+
+  // Starts the waiting thread; `event_type` is the SDL event that a signal posts.
+  void start(std::uint32_t event_type);
+  // The window is closed: ends the waiting thread. A signal from now on comes too late to matter.
+  void stop();
+
+ private:
+  void run();
+
+  sigset_t signals_{};
+  sigset_t previous_mask_{};
+  std::uint32_t event_type_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace tavo

@@ -1,0 +1,128 @@
+// The pieces that every front end shares: UTF-8 input, the rows that changed, the glyph painter
+// and the RGB of a palette.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "console/changed_rows.hpp"
+#include "console/colours.hpp"
+#include "console/font.hpp"
+#include "console/glyph_painter.hpp"
+#include "console/text_screen.hpp"
+#include "console/utf8.hpp"
+
+namespace tavo {
+namespace {
+
+struct Utf8Case {
+  const char* name;
+  std::string bytes;
+  std::vector<char32_t> characters;
+};
+
+class Utf8 : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8, DecodesWholeCharactersAndSkipsBrokenOnes) {
+  EXPECT_EQ(decode_utf8(GetParam().bytes), GetParam().characters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8,
+    ::testing::Values(Utf8Case{"ascii", "a1\r", {U'a', U'1', U'\r'}},
+                      Utf8Case{"two_bytes", "\xC3\xA4\xC3\x9F", {U'ä', U'ß'}},
+                      Utf8Case{"three_bytes", "\xE2\x95\x90", {U'═'}},
+                      Utf8Case{"four_bytes", "\xF0\x9F\x98\x80", {U'\U0001F600'}},
+                      Utf8Case{"stray_continuation",
+                               "\x80"
+                               "a",
+                               {U'a'}},
+                      Utf8Case{"overlong_lead",
+                               "\xC0\xAF"
+                               "b",
+                               {U'b'}},
+                      Utf8Case{"lead_beyond_unicode", "\xF5\x80\x80\x80", {}},
+                      // The byte that breaks a character begun counts on its own.
+                      Utf8Case{"broken_by_ascii",
+                               "\xC3"
+                               "a",
+                               {U'a'}},
+                      Utf8Case{"broken_by_lead", "\xE2\x95\xC3\xA4", {U'ä'}},
+                      Utf8Case{"cut_short_at_end", "x\xE2\x95", {U'x'}}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(Utf8Decoder, SaysWhileACharacterWaitsForMoreBytes) {
+  Utf8Decoder decoder;
+  EXPECT_FALSE(decoder.feed(0xE2).has_value());
+  EXPECT_TRUE(decoder.pending());
+  EXPECT_FALSE(decoder.feed(0x95).has_value());
+  EXPECT_EQ(decoder.feed(0x90), std::optional<char32_t>(U'═'));
+  EXPECT_FALSE(decoder.pending());
+  decoder.feed(0xC3);
+  decoder.reset();
+  EXPECT_EQ(decoder.feed('A'), std::optional<char32_t>(U'A'));
+}
+
+struct RowsCase {
+  const char* name;
+  std::vector<int> before;
+  std::vector<int> after;
+  RowRange expected;
+};
+
+class ChangedRows : public ::testing::TestWithParam<RowsCase> {};
+
+TEST_P(ChangedRows, SpansFromTheFirstToTheLastRowThatDiffers) {
+  const RowsCase& c = GetParam();
+  EXPECT_EQ(changed_rows<int>(c.before, c.after, 2), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangedRows,
+    ::testing::Values(RowsCase{"same", {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, {3, 3}},
+                      RowsCase{"first", {1, 2, 3, 4, 5, 6}, {0, 2, 3, 4, 5, 6}, {0, 1}},
+                      RowsCase{"last_cell", {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 0}, {2, 3}},
+                      RowsCase{"two_apart", {1, 2, 3, 4, 5, 6}, {0, 2, 3, 4, 0, 6}, {0, 3}},
+                      RowsCase{"other_size", {1, 2}, {1, 2, 3, 4}, {0, 2}}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(GlyphPainter, PaintsTheGlyphInTheForegroundAndTheRestInTheBackground) {
+  // A cell inside a larger picture: the pixels around it stay as they were.
+  constexpr std::size_t stride = 10;
+  std::vector<std::uint8_t> picture(stride * 18, 9);
+  std::uint8_t* cell = picture.data() + stride + 1;
+  paint_glyph('A', 14, 1, cell, stride);
+  const GlyphRows& rows = glyph('A');
+  for (std::size_t y = 0; y < 16; ++y) {
+    for (std::size_t x = 0; x < 8; ++x) {
+      const bool lit = (rows[y] & (0x80U >> x)) != 0;
+      EXPECT_EQ(cell[y * stride + x], lit ? 14 : 1) << x << "," << y;
+    }
+    EXPECT_EQ(cell[y * stride - 1 + stride], 9);  // column 0 of the next pixel row
+    EXPECT_EQ(cell[y * stride + 8], 9);
+  }
+  EXPECT_EQ(picture[0], 9);
+  EXPECT_TRUE(shows_glyph('A', 14, 1, cell, stride));
+  EXPECT_FALSE(shows_glyph('B', 14, 1, cell, stride));
+  EXPECT_FALSE(shows_glyph('A', 13, 1, cell, stride));
+  // The glyph's first lit pixel in another colour is noticed.
+  std::size_t first_lit = 0;
+  while ((rows[first_lit / 8] & (0x80U >> (first_lit % 8))) == 0) ++first_lit;
+  cell[first_lit / 8 * stride + first_lit % 8] = 2;
+  EXPECT_FALSE(shows_glyph('A', 14, 1, cell, stride));
+}
+
+TEST(Palette, GivesTheRgbOfEachColourNumber) {
+  std::array<std::uint8_t, 16> palette = default_palette;
+  palette[0] = 0x01;  // blue as the background
+  const PaletteRgb rgb = palette_rgb(palette);
+  EXPECT_EQ(rgb[0], (Rgb{0x00, 0x00, 0xAA}));
+  EXPECT_EQ(rgb[6], (Rgb{0xAA, 0x55, 0x00}));  // brown, not dark yellow
+  EXPECT_EQ(rgb[15], (Rgb{0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(text_colour_rgb(6 + 16), rgb[6]);
+  EXPECT_EQ(text_palette_rgb[0], (Rgb{0x00, 0x00, 0x00}));
+}
+
+}  // namespace
+}  // namespace tavo

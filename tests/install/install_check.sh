@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR and checks every installed file: the file list,
+# the desktop entry, the metainfo, both manual pages, TAVO_DOC, the pictures and icons pixel for
+# pixel (through the picture check program), and the installed program's options.
+# The copies of the pictures that the README shows (docs/screens) are the installed ones.
+#   install_check.sh BUILD_DIR PICTURE_CHECK APP_ID GOLDEN_DIR SOURCE_DIR
+set -euo pipefail
+build=$1 picture_check=$2 app_id=$3 golden=$4 source=$5
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+DESTDIR="$root" cmake --install "$build" --prefix /usr > /dev/null
+usr=$root/usr
+doc=$usr/share/doc/tavo
+
+# Exactly these files, nothing else.
+expected=(bin/tavo "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
+          share/man/man1/tavo.1 share/man/de/man1/tavo.1
+          share/doc/tavo/TAVO_DOC share/doc/tavo/changelog share/doc/tavo/copyright)
+for size in 16 32 48 64 128 256; do
+  expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+done
+for picture in DIAGRAM BAUPLAN1 BAUPLAN2 EINGABE1 EINGABE4 ERGEBNIS MENUE ENDE; do
+  expected+=("share/doc/tavo/$picture.GIF")
+done
+found=$(cd "$usr" && find . -type f | sed 's|^\./||' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+[[ "$found" == "$wanted" ]] || fail "installed files differ: $(diff <(echo "$wanted") <(echo "$found") | grep '^[<>]' | tr '\n' ' ')"
+[[ -x $usr/bin/tavo ]] || fail "bin/tavo is not executable"
+
+# The desktop entry.
+desktop=$usr/share/applications/$app_id.desktop
+desktop-file-validate "$desktop" 2>&1 | grep -v ': hint: ' | grep . && fail "desktop-file-validate"
+for line in "Terminal=false" "Icon=$app_id" "StartupWMClass=$app_id" "Name[de]=TAVO" \
+            "Exec=tavo --window"; do
+  grep -qxF "$line" "$desktop" || fail "desktop entry lacks $line"
+done
+grep -q '^Categories=.*HamRadio;' "$desktop" || fail "desktop entry is not in HamRadio"
+grep -q '^Comment\[de\]=' "$desktop" || fail "desktop entry has no German comment"
+
+# The metainfo, with the screenshots named by the pictures' file names.
+metainfo=$usr/share/metainfo/$app_id.metainfo.xml
+appstreamcli validate --no-net "$metainfo" > /dev/null 2>&1 || {
+  appstreamcli validate --no-net "$metainfo" >&2 || true
+  fail "appstreamcli validate"
+}
+grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo id is not $app_id"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+  fail "metainfo does not launch the desktop entry"
+for picture in ERGEBNIS DIAGRAM BAUPLAN1; do
+  grep -q "<image>[^<]*/$picture.GIF</image>" "$metainfo" || fail "metainfo lacks $picture.GIF"
+done
+
+# The manual pages: no warning from groff or man, and the page says what it must.
+for page in man1/tavo.1 de/man1/tavo.1; do
+  file=$usr/share/man/$page
+  warnings=$(LC_ALL=C.UTF-8 groff -k -man -ww -z "$file" 2>&1)
+  [[ -z "$warnings" ]] || fail "groff warns on $page: $warnings"
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2> "$root/man.err")
+  [[ -s "$root/man.err" ]] && fail "man warns on $page: $(cat "$root/man.err")"
+  for option in --help --version --window --terminal TAVO_DOC; do
+    [[ "$text" == *"$option"* ]] || fail "$page does not name $option"
+  done
+done
+[[ $(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$usr/share/man/de/man1/tavo.1") == *BESCHREIBUNG* ]] ||
+  fail "the German manual page is not German"
+
+# TAVO_DOC: UTF-8, 150 to 300 lines, with the notes that the closing screen promises.
+iconv -f UTF-8 -t UTF-8 "$doc/TAVO_DOC" > /dev/null 2>&1 || fail "TAVO_DOC is not UTF-8"
+lines=$(wc -l < "$doc/TAVO_DOC")
+((lines >= 150 && lines <= 300)) || fail "TAVO_DOC has $lines lines"
+for topic in SWR-Meter "kalten Boom" Symmetrierung 1961 "4·σ·L·τ" "4·σ·L." "Mitte des Booms" \
+             Boomlänge "Strg + Pause"; do
+  grep -qF "$topic" "$doc/TAVO_DOC" || fail "TAVO_DOC does not tell of $topic"
+done
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+  "$doc/copyright" || fail "copyright is not machine-readable"
+
+# The pictures and icons, pixel for pixel.
+"$picture_check" "$doc" "$usr/share/icons/hicolor" "$app_id" "$golden" || fail "pictures or icons"
+
+for copy in "$source"/docs/screens/*.GIF; do
+  cmp -s "$copy" "$doc/$(basename "$copy")" ||
+    fail "docs/screens/$(basename "$copy") is not the installed picture: copy it from the build's pictures/ folder"
+done
+
+# The installed program's options: arguments, exit code, stream, first line.
+bin=$usr/bin/tavo
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY)
+cases=(
+  "--version|0|out|TAVO 6.0"
+  "-V|0|out|TAVO 6.0"
+  "--help|0|out|Aufruf: tavo [OPTION]"
+  "-h|0|out|Aufruf: tavo [OPTION]"
+  "--bogus|2|err|tavo: unbekannte Option \"--bogus\" - Hilfe mit \"tavo --help\"."
+  "-w -t|2|err|tavo: --window und --terminal schließen einander aus - Hilfe mit \"tavo --help\"."
+  "-w|1|err|TAVO: *"
+  "-t|1|err|TAVO: kein Terminal möglich, Standardein- und -ausgabe sind kein Terminal."
+  "|1|err|TAVO braucht ein Fenster (X11 oder Wayland) oder ein Terminal."
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r arguments code stream first <<< "$case"
+  # shellcheck disable=SC2086
+  set +e
+  "${no_display[@]}" "$bin" $arguments < /dev/null > "$root/out" 2> "$root/err"
+  status=$?
+  set -e
+  [[ $status == "$code" ]] || fail "tavo $arguments: exit $status, not $code"
+  other=err
+  [[ $stream == err ]] && other=out
+  [[ -s "$root/$other" ]] && fail "tavo $arguments: wrote on std$other"
+  line=$(head -n 1 "$root/$stream")
+  # A trailing * stands for the rest of the line.
+  if [[ $first == *'*' ]]; then
+    [[ $line == "${first%'*'}"* ]] || fail "tavo $arguments: first line '$line'"
+  else
+    [[ $line == "$first" ]] || fail "tavo $arguments: first line '$line'"
+  fi
+  [[ $stream == out || $(wc -l < "$root/err") == 1 ]] || fail "tavo $arguments: not one line"
+done
+[[ $("$bin" --version | sed -n 2p) == "Build 6.0"* ]] || fail "--version has no build line"
+
+# A terminal that cannot place the cursor: the one line says so.
+for term in dumb ""; do
+  out=$(TERM=$term script -qec "env -u DISPLAY -u WAYLAND_DISPLAY $bin" /dev/null < /dev/null |
+        tr -d '\r' || true)
+  [[ $out == "TAVO kann sich hier nicht zeigen: "* ]] || fail "TERM='$term': '$out'"
+done
+
+((failures == 0)) || exit 1
+echo "installed tree: ${#expected[@]} files checked"

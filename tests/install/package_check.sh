@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Checks the Debian package that scripts/package built: its control fields (dpkg-deb -I), its
+# file list (dpkg-deb -c), the gzipped manual pages and changelog, and lintian, which must
+# report no error; its warnings are listed.
+#   package_check.sh PACKAGE.deb
+set -euo pipefail
+deb=$1
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+
+arch=$(dpkg --print-architecture)
+[[ $(basename "$deb") == "tavo_6.0_${arch}.deb" ]] || fail "package file name $(basename "$deb")"
+dpkg-deb -I "$deb" > "$root/info"
+for field in "Package: tavo" "Version: 6.0" "Architecture: $arch" "Section: hamradio"; do
+  grep -qxF " $field" "$root/info" || fail "control lacks '$field'"
+done
+grep -q '^ Maintainer: .*<.*@.*>$' "$root/info" || fail "no maintainer"
+grep -q '^ Depends: .*libc6' "$root/info" || fail "no dependencies from dpkg-shlibdeps"
+grep -q 'für Funkamateure' "$root/info" || fail "no German description"
+grep -q 'for radio amateurs' "$root/info" || fail "no English description"
+
+dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||' | sort > "$root/files"
+for file in usr/bin/tavo usr/share/applications/org.tavo_lpda.Tavo.desktop \
+            usr/share/metainfo/org.tavo_lpda.Tavo.metainfo.xml \
+            usr/share/icons/hicolor/256x256/apps/org.tavo_lpda.Tavo.png \
+            usr/share/man/man1/tavo.1.gz usr/share/man/de/man1/tavo.1.gz \
+            usr/share/doc/tavo/copyright usr/share/doc/tavo/changelog.gz \
+            usr/share/doc/tavo/TAVO_DOC usr/share/doc/tavo/DIAGRAM.GIF \
+            usr/share/doc/tavo/BAUPLAN1.GIF usr/share/doc/tavo/BAUPLAN2.GIF \
+            usr/share/doc/tavo/ERGEBNIS.GIF; do
+  grep -qxF "$file" "$root/files" || fail "package lacks $file"
+done
+dpkg-deb -c "$deb" | awk '$2 != "root/root" {print "owner " $2 " of " $6}' | grep . &&
+  fail "files not owned by root"
+
+dpkg-deb -x "$deb" "$root/tree"
+for page in man1/tavo.1.gz de/man1/tavo.1.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/tree/usr/share/man/$page" 2>&1 \
+             > /dev/null)
+  [[ -z "$warnings" ]] || fail "man warns on $page: $warnings"
+done
+[[ $("$root/tree/usr/bin/tavo" --version | head -n 1) == "TAVO 6.0" ]] ||
+  fail "the packaged program does not run"
+
+lintian --fail-on error --tag-display-limit 0 "$deb" > "$root/lintian" 2>&1 || {
+  cat "$root/lintian" >&2
+  fail "lintian reports errors"
+}
+grep -E '^[EW]: ' "$root/lintian" || true
+echo "lintian: $(grep -c '^E: ' "$root/lintian" || true) errors, $(grep -c '^W: ' "$root/lintian" || true) warnings"
+
+((failures == 0)) || exit 1
+echo "package $(basename "$deb"): checked"
