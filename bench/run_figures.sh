@@ -89,7 +89,7 @@ fi
 
 # ---- The terminal front end on a pseudo terminal ---------------------------------------------------
 
-heading "terminal front end (80x25 pseudo terminal)"
+heading "terminal front end (pseudo terminal made 80x30, as the graphics screens as symbols need)"
 cc -O2 -o "$work/ptyprobe" "$tools/ptyprobe.c" -lutil
 "$bin/bench/tavo_terminal_screens" "$work" > "$work/terminal_screens.txt"
 sed 's/^/    /' "$work/terminal_screens.txt"
@@ -105,13 +105,17 @@ unchanged=$(awk '($2 == "text" || $3 == "text" || $2 == "graphics" || $3 == "gra
                  END { print max + 0 }' "$work/terminal_screens.txt")
 row "bytes of an unchanged present (encoder)" "$unchanged" "0" "-" "nothing written"
 
-bare=$("$work/ptyprobe" -i "$idle_seconds" -k 20 -K x -e q -- "$bare_terminal" "$work/results_screen.txt")
+# ptyprobe's terminal has 80x25 cells; both programs run on it made 80x30 by stty first.
+at_80x30=(sh -c 'stty rows 30 cols 80 && exec "$0" "$@"')
+bare=$("$work/ptyprobe" -i "$idle_seconds" -k 20 -K x -e q -- "${at_80x30[@]}" "$bare_terminal" "$work/results_screen.txt")
 # TAVO's first screen is the gain diagram in block symbols: its bytes and time are not those of a
-# text screen. The time includes the wait for the terminal's answer to the attributes request.
-ours=$("$work/ptyprobe" -i "$idle_seconds" -k 20 -K 1 -e q -- "$tavo")
-unchanged_keys=$("$work/ptyprobe" -i 0 -k 10 -K $'\x7f' -e q -- "$tavo")
+# text screen. ptyprobe's terminal never answers the attributes request; nothing waits for it.
+ours=$("$work/ptyprobe" -i "$idle_seconds" -k 20 -K 1 -e q -- "${at_80x30[@]}" "$tavo")
+unchanged_keys=$("$work/ptyprobe" -i 0 -k 10 -K $'\x7f' -e q -- "${at_80x30[@]}" "$tavo")
 row "first screen, bytes (TAVO: graphics)" "$(value first_screen_bytes <<< "$ours")" "$(value first_screen_bytes <<< "$bare")" "-" ""
-row "first screen, last byte after start, ms" "$(value t_last_byte_ms <<< "$ours")" "$(value t_last_byte_ms <<< "$bare")" "-" "(TAVO: graphics, see README)"
+first_ours=$(value t_last_byte_ms <<< "$ours")
+first_bare=$(value t_last_byte_ms <<< "$bare")
+row "first screen, last byte after start, ms" "$first_ours" "$first_bare" "$(ratio "$first_ours" "$first_bare")" "within 3x (TAVO: graphics)"
 row "idle CPU at a key wait, % over ${idle_seconds} s" "$(value cpu_pct_schedstat <<< "$ours")" "$(value cpu_pct_schedstat <<< "$bare")" "-" "0 %"
 row "wakeups while idle, per s" "$(value switches_per_s <<< "$ours")" "$(value switches_per_s <<< "$bare")" "-" "none of our own"
 row "output while idle, bytes" "$(value output_bytes_while_idle <<< "$ours")" "$(value output_bytes_while_idle <<< "$bare")" "-" "0"
@@ -121,14 +125,14 @@ row "key -> first byte, median ms (TAVO: graphics)" "$key_ours" "$key_bare" "$(r
 unchanged_bytes=$(value bytes_per_key <<< "$unchanged_keys")
 # ptyprobe prints no latency line when no key brought any output within 2 s.
 row "bytes after a key that changes nothing" "${unchanged_bytes:-0}" "-" "-" "0 (Backspace on an empty line)"
-row "peak memory, kB" "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")" "$(ratio "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")")" ""
+row "peak memory, kB" "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")" "$(ratio "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")")" "within 3x"
 
 # ---- The window front end under Xvfb -----------------------------------------------------------------
 
 heading "window front end (Xvfb 1024x768x24, no window manager: both windows 640x480)"
 bare_window=$bin/bench/bare_sdl_window
 if ! command -v Xvfb > /dev/null || ! command -v xdotool > /dev/null || [[ ! -x "$bare_window" ]] ||
-   [[ ! -x "$bin/bench/tavo_next_screen_probe" ]] || ! ldd "$tavo" | grep -q libSDL2; then
+   [[ ! -x "$bin/bench/tavo_next_screen_probe" ]] || [[ ! -e "$(dirname "$tavo")/tavo-window.so" ]]; then
   echo "Xvfb, xdotool, SDL2, the X11 headers or TAVO's window front end are missing: no window figures"
   exit 0
 fi

@@ -1,202 +1,47 @@
 #include "platform/terminal.hpp"
 
-#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/text_screen.hpp"
+#include "platform/terminal_charset.hpp"
 #include "platform/terminal_graphics.hpp"
 #include "platform/terminal_keys.hpp"
 #include "platform/terminal_output.hpp"
 #include "platform/terminal_picture.hpp"
+#include "platform/terminal_size.hpp"
+#include "platform/terminal_tty.hpp"
 
 namespace tavo {
 
 namespace {
 
-// ---- What the signal handlers need: plain values, written before the handlers are set. ----
+// How long the terminal's answer to the attributes request may take; the screens are drawn
+// meanwhile with what is known, and switch to pictures when the answer says sixel.
+constexpr auto answer_wait = std::chrono::seconds(2);
 
-termios saved_termios{};
-int signal_pipe_read = -1;
-int signal_pipe_write = -1;
-// Raw mode is in force and the terminal shows our screen.
-volatile sig_atomic_t terminal_taken = 0;
-// The last row of the terminal that shows anything of ours (0: none); the shell goes below it.
-volatile sig_atomic_t content_rows = 0;
-
-// The break signals (INT, TERM, HUP), the job-control ones (WINCH, CONT, TSTP), and then every
-// signal whose default action ends the process, with or without a core dump: for those the
-// terminal is given back before the signal takes its course.
-constexpr std::array handled_signals = {SIGINT,  SIGTERM, SIGHUP,  SIGWINCH, SIGCONT,   SIGTSTP,
-                                        SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,   SIGILL,    SIGQUIT,
-                                        SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,  SIGUSR1,   SIGUSR2,
-                                        SIGALRM, SIGPROF, SIGPIPE, SIGPOLL,  SIGVTALRM, SIGPWR};
-std::array<struct sigaction, handled_signals.size()> previous_actions{};
-
-void write_all(const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes, length);
-    if (written > 0) {
-      bytes += written;
-      length -= static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd out{STDOUT_FILENO, POLLOUT, 0};
-      ::poll(&out, 1, 100);
-    } else if (written < 0 && errno != EINTR) {
-      return;  // the terminal is gone: nothing more can be shown
-    }
-  }
-}
-
-void write_all(std::string_view bytes) {
-  write_all(bytes.data(), bytes.size());
-}
-
-// Gives the terminal back as it was found: colours, cursor and line mode. Safe in a signal
-// handler: only write() and tcsetattr(), and the cursor position formatted by hand.
-void give_back_terminal() {
-  if (!terminal_taken) return;
-  terminal_taken = 0;
-  char bytes[48] = "\x1b[0m\x1b[?25h";
-  std::size_t length = std::strlen(bytes);
-  const int rows = content_rows;
-  if (rows > 0) {
-    char digits[12];
-    int count = 0;
-    for (int value = rows; value > 0 && count < 10; value /= 10) {
-      digits[count++] = static_cast<char>('0' + value % 10);
-    }
-    bytes[length++] = '\x1b';
-    bytes[length++] = '[';
-    while (count > 0) bytes[length++] = digits[--count];
-    for (char c : {';', '1', 'H', '\r', '\n'}) bytes[length++] = c;
-  } else {
-    for (char c : {'\x1b', '[', 'H'}) bytes[length++] = c;
-  }
-  write_all(bytes, length);
-  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios);
-}
-
-void tell_main_flow(char what) {
-  const int saved_errno = errno;
-  if (signal_pipe_write >= 0) {
-    [[maybe_unused]] const ssize_t ignored = ::write(signal_pipe_write, &what, 1);
-  }
-  errno = saved_errno;
-}
-
-void set_action(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  ::sigaction(signal_number, &action, nullptr);
-}
-
-void on_break_signal(int) {
-  tell_main_flow('B');
-}
-void on_resize(int) {
-  tell_main_flow('W');
-}
-void on_continue(int) {
-  tell_main_flow('C');
-}
-
-void on_stop(int) {
-  const int saved_errno = errno;
-  give_back_terminal();
-  // Stop as the default action would, and take the signal again once continued.
-  set_action(SIGTSTP, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  ::raise(SIGTSTP);
-  // Continued, or never stopped (a process group without a shell's job control ignores the
-  // stop): either way the terminal is taken again in the main flow.
-  set_action(SIGTSTP, on_stop);
-  tell_main_flow('C');
-  errno = saved_errno;
-}
-
-void on_crash(int signal_number) {
-  give_back_terminal();
-  set_action(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
-
-void give_back_at_exit() {
-  give_back_terminal();
-}
-
-void install_handlers() {
-  for (std::size_t i = 0; i < handled_signals.size(); ++i) {
-    const int signal_number = handled_signals[i];
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    switch (signal_number) {
-      case SIGINT:
-      case SIGTERM:
-      case SIGHUP:
-        action.sa_handler = on_break_signal;
-        break;
-      case SIGWINCH:
-        action.sa_handler = on_resize;
-        break;
-      case SIGCONT:
-        action.sa_handler = on_continue;
-        break;
-      case SIGTSTP:
-        action.sa_handler = on_stop;
-        break;
-      default:
-        action.sa_handler = on_crash;
-        action.sa_flags = static_cast<int>(SA_RESETHAND);
-        break;
-    }
-    ::sigaction(signal_number, &action, &previous_actions[i]);
-  }
-}
-
-void remove_handlers() {
-  for (std::size_t i = 0; i < handled_signals.size(); ++i) {
-    ::sigaction(handled_signals[i], &previous_actions[i], nullptr);
-  }
-}
-
-// Line mode off, echo off, Ctrl+C and Ctrl+Z as characters, no output processing.
-void enter_raw_mode() {
-  termios raw = saved_termios;
-  raw.c_iflag &=
-      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  raw.c_cflag |= CS8;
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  terminal_taken = 1;
-}
-
-TerminalSize query_size() {
+TerminalSize reported_size() {
   winsize ws{};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return TerminalSize{80, 25, 0, 0};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return TerminalSize{};
   return TerminalSize{ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel};
+}
+
+TerminalSize current_size() {
+  return usable_size(reported_size(), std::getenv("LINES"), std::getenv("COLUMNS"));
 }
 
 bool starts_with(const char* text, std::string_view prefix) {
@@ -218,29 +63,107 @@ bool rgb_colour_terminal() {
          (std::string_view(colour_term) == "truecolor" || std::string_view(colour_term) == "24bit");
 }
 
-constexpr std::string_view kitty_delete_images = "\x1b_Ga=d,d=A,q=2\x1b\\";
-constexpr auto attributes_timeout = std::chrono::milliseconds(200);
+// ---- The locale's character set. ----
+
+bool names_utf8(std::string_view name) {
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+// The character set of the locale that the environment names (LC_ALL, LC_CTYPE, LANG), as the C
+// library calls it. A locale that is not installed still tells UTF-8 by its name; anything else
+// unknown is taken as ASCII, which every terminal shows.
+std::string locale_character_set() {
+  if (const locale_t chosen = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
+    std::string name = ::nl_langinfo_l(CODESET, chosen);
+    ::freelocale(chosen);
+    return name;
+  }
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return names_utf8(value) ? "UTF-8" : "ANSI_X3.4-1968";
+  }
+  return "ANSI_X3.4-1968";
+}
+
+// One character through the C library's conversion; nothing where the target set lacks it.
+std::optional<std::string> convert(iconv_t converter, std::string input) {
+  ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  std::array<char, 16> output{};
+  char* in = input.data();
+  std::size_t in_left = input.size();
+  char* out = output.data();
+  std::size_t out_left = output.size();
+  if (::iconv(converter, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1) ||
+      ::iconv(converter, nullptr, nullptr, &out, &out_left) == static_cast<std::size_t>(-1)) {
+    return std::nullopt;
+  }
+  return std::string(output.data(), static_cast<std::size_t>(out - output.data()));
+}
+
+std::string utf32(char32_t c) {
+  std::string bytes;
+  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((c >> shift) & 0xFF);
+  return bytes;
+}
+
+struct TerminalLocale {
+  CharacterSet output;
+  std::optional<HighBytes> typed;  // nothing: typed text is UTF-8
+};
+
+TerminalLocale terminal_locale() {
+  const std::string name = locale_character_set();
+  if (names_utf8(name)) return {};
+  TerminalLocale locale;
+  std::vector<std::pair<char32_t, std::string>> converted;
+  if (const iconv_t to_set = ::iconv_open(name.c_str(), "UTF-32LE");
+      to_set != reinterpret_cast<iconv_t>(-1)) {
+    for (char32_t c : screen_characters()) {
+      if (std::optional<std::string> bytes = convert(to_set, utf32(c))) {
+        converted.emplace_back(c, std::move(*bytes));
+      }
+    }
+    ::iconv_close(to_set);
+  }
+  locale.output = CharacterSet(std::move(converted));
+  HighBytes typed{};
+  if (const iconv_t from_set = ::iconv_open("UTF-32LE", name.c_str());
+      from_set != reinterpret_cast<iconv_t>(-1)) {
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+      const std::optional<std::string> bytes =
+          convert(from_set, std::string(1, static_cast<char>(0x80 + i)));
+      if (bytes && bytes->size() == 4) {
+        char32_t c = 0;
+        for (int b = 3; b >= 0; --b) c = (c << 8) | static_cast<std::uint8_t>((*bytes)[b]);
+        typed[i] = c;
+      }
+    }
+    ::iconv_close(from_set);
+  }
+  locale.typed = typed;
+  return locale;
+}
+
+// ---- The device. ----
 
 class TerminalDevice final : public Device {
  public:
-  TerminalDevice() {
-    enter_raw_mode();
-    size_ = query_size();
+  explicit TerminalDevice(TerminalLocale locale) : charset_(std::move(locale.output)) {
+    if (locale.typed) decoder_.read_single_bytes(*locale.typed);
+    tty::enter_raw_mode();
+    size_ = current_size();
     kitty_ = kitty_graphics_terminal();
     rgb_colours_ = rgb_colour_terminal();
-    // The answer to the attributes request tells whether sixel graphics can be drawn; it is
-    // awaited only when the first picture is due.
-    write_all("\x1b[?25l\x1b[c");
-    attributes_asked_ = std::chrono::steady_clock::now();
+    // The answer to the attributes request tells whether sixel graphics can be drawn; nothing
+    // waits for it.
+    std::string ask{sequence::ask_attributes};
+    send(ask);
+    decoder_.expect_answer(TerminalKeyDecoder::Clock::now() + answer_wait);
   }
 
-  ~TerminalDevice() override {
-    if (terminal_taken) give_back_terminal();
-    remove_handlers();
-    ::close(signal_pipe_read);
-    ::close(signal_pipe_write);
-    signal_pipe_read = signal_pipe_write = -1;
-  }
+  ~TerminalDevice() override { tty::release(); }
 
   TerminalDevice(const TerminalDevice&) = delete;
   TerminalDevice& operator=(const TerminalDevice&) = delete;
@@ -273,54 +196,71 @@ class TerminalDevice final : public Device {
   }
 
   void finish(const TextScreen& screen, EndReason) override {
-    if (!terminal_taken) return;
+    if (!tty::raw()) return;
     take_in();
+    if (redraw_needed_) forget_shown();
     std::string out;
-    if (shown_ == Shown::picture && kitty_) out += kitty_delete_images;
-    const TerminalFrame frame = text_frame(screen);
+    if (shown_ == Shown::picture && kitty_) out += sequence::kitty_delete_images;
+    TerminalFrame frame = placed(text_frame(screen), area());
     const int last_row = last_visible_row(frame);
     if (last_row == 0) {
       // The cleared start-up screen: the terminal cleared, the shell prompt at the top.
-      out += "\x1b[0m\x1b[H\x1b[2J";
+      out += sequence::reset_colours;
+      out += sequence::cursor_home;
+      out += sequence::clear_screen;
     } else {
       // What stands on the screen stays; the shell prompt follows below it.
-      const TerminalFrame blank_cursor = [&] {
-        TerminalFrame f = frame;
-        f.cursor_visible = false;
-        return f;
-      }();
-      out += encode_frame(shown_ == Shown::text ? &shown_frame_ : nullptr, blank_cursor);
-      out += "\x1b[0m\x1b[";
-      out += std::to_string(last_row);
-      out += ";1H\r\n";
+      frame.cursor_visible = false;
+      out += encode_frame(shown_ == Shown::text ? &shown_frame_ : nullptr, frame, charset_);
+      out += sequence::reset_colours;
+      append_move(out, frame.top + last_row, 1);
+      out += "\r\n";
     }
-    out += "\x1b[?25h";
-    write_all(out);
-    terminal_taken = 0;
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_termios);
+    out += sequence::show_cursor;
+    out += sequence::keypad_numeric;
+    tty::give_back(out);
     shown_ = Shown::nothing;
   }
 
  private:
   enum class Shown { nothing, text, symbols, picture, size_message };
 
-  bool too_small() const { return size_.columns < screen_columns || size_.rows < text_rows; }
+  // The terminal draws the graphics screens as pictures (else as symbols).
+  bool pictures() const { return (sixel_ || kitty_) && picture_layout(size_).columns > 0; }
+  ScreenArea area() const { return screen_area(pictures()); }
 
-  // Takes the answer to the attributes request through the key decoder (keys typed meanwhile
-  // are kept); a terminal that does not answer in time draws no sixel graphics.
-  void await_attributes() {
-    if (attributes_awaited_) return;
-    attributes_awaited_ = true;
-    const auto deadline = attributes_asked_ + attributes_timeout;
-    while (!decoder_.sixel_reported() && !input_closed_) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) break;
-      pollfd in{STDIN_FILENO, POLLIN, 0};
-      if (::poll(&in, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
-      if (!read_input()) break;
+  // A frame put at its place: the screen area centred on the terminal.
+  TerminalFrame placed(TerminalFrame frame, const ScreenArea& in) const {
+    const AreaOrigin origin = area_origin(size_, in);
+    frame.top = origin.top;
+    frame.left = origin.left;
+    return frame;
+  }
+
+  // Sends bytes to the terminal. While it takes nothing, what it sends is taken in; a break or
+  // a signal gives up the rest, since the run is ending, and whatever it shows then is drawn
+  // again in full.
+  void send(std::string_view bytes) {
+    if (setup_pending_) {
+      setup_pending_ = false;
+      std::string setup{sequence::hide_cursor};
+      setup += sequence::keypad_application;
+      send(setup);
     }
-    sixel_ = decoder_.sixel_reported().value_or(false);
+    while (!bytes.empty() && !output_gone_) {
+      const tty::Written written = tty::write_some(bytes, !input_closed_);
+      bytes.remove_prefix(written.bytes);
+      if (written.gone) {
+        output_gone_ = true;
+        staged_.request_break();
+      } else if (written.bytes == 0) {
+        take_in();
+        if (staged_.break_requested()) {
+          redraw_needed_ = true;
+          return;
+        }
+      }
+    }
   }
 
   // Reads what the terminal has sent; false when it is gone.
@@ -336,13 +276,19 @@ class TerminalDevice final : public Device {
     for (ssize_t i = 0; i < count; ++i) {
       decoder_.feed(bytes[static_cast<std::size_t>(i)], now, staged_);
     }
+    if (!answer_known_ && decoder_.sixel_reported()) {
+      // The answer has come: with sixel, the pictures replace what is shown.
+      answer_known_ = true;
+      sixel_ = *decoder_.sixel_reported();
+      if (sixel_ && shown_ != Shown::nothing) redraw_needed_ = true;
+    }
     return true;
   }
 
   // Takes in, without blocking, what the terminal and the signal handlers have sent.
   void take_in() {
     for (;;) {
-      std::array<pollfd, 2> fds{pollfd{signal_pipe_read, POLLIN, 0},
+      std::array<pollfd, 2> fds{pollfd{tty::signal_pipe(), POLLIN, 0},
                                 pollfd{input_closed_ ? -1 : STDIN_FILENO, POLLIN, 0}};
       if (::poll(fds.data(), fds.size(), 0) <= 0) break;
       if ((fds[0].revents & POLLIN) != 0) take_signals();
@@ -359,20 +305,20 @@ class TerminalDevice final : public Device {
 
   void take_signals() {
     std::array<char, 64> events{};
-    const ssize_t count = ::read(signal_pipe_read, events.data(), events.size());
+    const ssize_t count = ::read(tty::signal_pipe(), events.data(), events.size());
     for (ssize_t i = 0; i < count; ++i) {
       switch (events[static_cast<std::size_t>(i)]) {
-        case 'B':
+        case tty::signal_break:
           // SIGINT, SIGTERM, SIGHUP: ended from outside, as by the break key.
           staged_.request_break();
           break;
-        case 'C':
+        case tty::signal_continued:
           // Continued after a stop: the terminal is ours again.
-          enter_raw_mode();
-          write_all("\x1b[?25l");
+          tty::enter_raw_mode();
+          setup_pending_ = true;
           [[fallthrough]];
-        case 'W':
-          size_ = query_size();
+        case tty::signal_resized:
+          size_ = current_size();
           redraw_needed_ = true;
           break;
         default:
@@ -389,7 +335,7 @@ class TerminalDevice final : public Device {
           std::chrono::ceil<std::chrono::milliseconds>(*due - TerminalKeyDecoder::Clock::now());
       timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
     }
-    std::array<pollfd, 2> fds{pollfd{signal_pipe_read, POLLIN, 0},
+    std::array<pollfd, 2> fds{pollfd{tty::signal_pipe(), POLLIN, 0},
                               pollfd{input_closed_ ? -1 : STDIN_FILENO, POLLIN, 0}};
     ::poll(fds.data(), fds.size(), timeout);
   }
@@ -404,14 +350,14 @@ class TerminalDevice final : public Device {
 
   void forget_shown() {
     redraw_needed_ = false;
-    if (shown_ == Shown::picture && kitty_) write_all(kitty_delete_images);
+    if (shown_ == Shown::picture && kitty_) send(sequence::kitty_delete_images);
     shown_ = Shown::nothing;
   }
 
   // Shows the model; while the terminal is too small, says so and waits for a larger one (keys
   // typed meanwhile stay in type-ahead, a break ends the wait).
   void draw(const TextScreen& screen) {
-    while (too_small()) {
+    while (!screen_fits(size_, screen.mode(), pictures())) {
       if (shown_ != Shown::size_message || message_size_.columns != size_.columns ||
           message_size_.rows != size_.rows) {
         show_size_message();
@@ -431,52 +377,55 @@ class TerminalDevice final : public Device {
 
   void show_size_message() {
     std::string out;
-    if (shown_ == Shown::picture && kitty_) out += kitty_delete_images;
-    out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
-    out += "Das Terminal ist zu klein: TAVO braucht 80\u00D725 Zeichen (jetzt ";
-    out += std::to_string(size_.columns);
-    out += "\u00D7";
-    out += std::to_string(size_.rows);
-    out += ").";
-    write_all(out);
+    if (shown_ == Shown::picture && kitty_) out += sequence::kitty_delete_images;
+    out += sequence::hide_cursor;
+    out += sequence::reset_colours;
+    out += sequence::cursor_home;
+    out += sequence::clear_screen;
+    for (char32_t c : size_message(screen_area(pictures()), size_)) charset_.append(out, c);
     shown_ = Shown::size_message;
     message_size_ = size_;
-    content_rows = 1;
+    tty::set_content_rows(1);
+    send(out);
   }
 
   void draw_text(const TextScreen& screen) {
-    TerminalFrame frame = text_frame(screen);
+    TerminalFrame frame = placed(text_frame(screen), area());
     std::string out;
-    if (shown_ == Shown::picture && kitty_) out += kitty_delete_images;
-    out += encode_frame(shown_ == Shown::text ? &shown_frame_ : nullptr, frame);
-    if (!out.empty()) write_all(out);
-    content_rows = last_visible_row(frame);
+    if (shown_ == Shown::picture && kitty_) out += sequence::kitty_delete_images;
+    out += encode_frame(shown_ == Shown::text ? &shown_frame_ : nullptr, frame, charset_);
+    const int last_row = last_visible_row(frame);
+    tty::set_content_rows(last_row == 0 ? 0 : frame.top + last_row);
     shown_frame_ = std::move(frame);
     shown_ = Shown::text;
+    if (!out.empty()) send(out);
   }
 
   // The graphics mode through the picture, which sends only the cell rows that changed since
-  // it was last shown.
+  // it was last shown; as symbols, the screen area centred.
   void draw_graphics(const TextScreen& screen) {
-    await_attributes();
     if (shown_ != Shown::symbols && shown_ != Shown::picture) picture_.forget();
-    const std::string out =
-        picture_.show(screen, PictureTerminal{size_, sixel_, kitty_, rgb_colours_});
-    if (!out.empty()) write_all(out);
+    const AreaOrigin origin = pictures() ? AreaOrigin{} : area_origin(size_, area());
+    const std::string out = picture_.show(
+        screen, PictureTerminal{size_, sixel_, kitty_, rgb_colours_, origin.top, origin.left},
+        charset_);
     shown_ = picture_.in_picture_protocol() ? Shown::picture : Shown::symbols;
-    content_rows = picture_.rows();
+    tty::set_content_rows(picture_.rows() == 0 ? 0 : origin.top + picture_.rows());
+    if (!out.empty()) send(out);
   }
 
+  CharacterSet charset_;
   TerminalKeyDecoder decoder_;
   Keyboard staged_;
   TerminalSize size_;
   TerminalSize message_size_;
   bool sixel_ = false;
+  bool answer_known_ = false;
   bool kitty_ = false;
   bool rgb_colours_ = false;
-  std::chrono::steady_clock::time_point attributes_asked_;
-  bool attributes_awaited_ = false;
   bool input_closed_ = false;
+  bool output_gone_ = false;
+  bool setup_pending_ = true;
   bool redraw_needed_ = false;
   const TextScreen* screen_ = nullptr;
   Shown shown_ = Shown::nothing;
@@ -487,19 +436,11 @@ class TerminalDevice final : public Device {
 }  // namespace
 
 std::unique_ptr<Device> open_terminal_device() {
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return nullptr;
   const char* term = std::getenv("TERM");
   if (term != nullptr && std::string_view(term) == "dumb") return nullptr;
-  if (signal_pipe_write >= 0) return nullptr;  // the terminal is taken already
-  if (::tcgetattr(STDIN_FILENO, &saved_termios) != 0) return nullptr;
-  std::array<int, 2> pipe_ends{};
-  if (::pipe2(pipe_ends.data(), O_NONBLOCK | O_CLOEXEC) != 0) return nullptr;
-  signal_pipe_read = pipe_ends[0];
-  signal_pipe_write = pipe_ends[1];
-  static const bool at_exit_registered = std::atexit(give_back_at_exit) == 0;
-  (void)at_exit_registered;
-  install_handlers();
-  return std::make_unique<TerminalDevice>();
+  TerminalLocale locale = terminal_locale();
+  if (!tty::take()) return nullptr;
+  return std::make_unique<TerminalDevice>(std::move(locale));
 }
 
 }  // namespace tavo

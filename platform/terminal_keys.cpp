@@ -22,11 +22,21 @@ constexpr long kitty_caps_lock = 57358;
 constexpr long kitty_scroll_lock = 57359;
 constexpr long kitty_menu = 57363;
 constexpr long kitty_pause = 57362;
-constexpr long kitty_keypad_enter = 57414;
 constexpr long kitty_keypad_left = 57417;
 constexpr long kitty_first_modifier = 57441;
 constexpr long kitty_last_modifier = 57452;
 constexpr long kitty_first_functional = 57344;
+constexpr long kitty_keypad_0 = 57399;
+constexpr long kitty_keypad_equal = 57415;
+constexpr long kitty_keypad_separator = 57416;
+
+// The characters of the numeric keypad in its application mode (ESC O j … ESC O y), and in the
+// kitty keyboard report (KP_0 … KP_9, then decimal, / * - + Enter =). The decimal key types "."
+// on every layout: it is there to type numbers, and a comma would end the number. On the German
+// layout that key is the keypad's separator (ESC O l, kitty's KP_SEPARATOR), so that types "."
+// too; the main keyboard's comma stays a comma.
+constexpr std::string_view application_keypad = "*+.-./0123456789";
+constexpr std::string_view kitty_keypad = "0123456789./*-+\r=";
 
 // The numeric fields of a parameter string such as "1;5" or "57362;5:1"; of a field with
 // sub-fields ("5:1") only the first counts. An empty field is 0.
@@ -69,6 +79,7 @@ void TerminalKeyDecoder::deliver(Key key, Keyboard& keyboard) {
 
 void TerminalKeyDecoder::feed(std::uint8_t byte, TimePoint now, Keyboard& keyboard) {
   expire(now, keyboard);
+  const TimePoint byte_before = last_byte_;
   last_byte_ = now;
   switch (state_) {
     case State::ground:
@@ -76,7 +87,12 @@ void TerminalKeyDecoder::feed(std::uint8_t byte, TimePoint now, Keyboard& keyboa
       ground_byte(byte, keyboard);
       return;
     case State::escape:
-      if (byte == '[') {
+      if (now - byte_before > alt_pair_time && byte != '[' && byte != 'O' && byte != escape_byte) {
+        // Typed after the Escape key, not with Alt held.
+        reset();
+        deliver(Key::character(key_escape), keyboard);
+        ground_byte(byte, keyboard);
+      } else if (byte == '[') {
         state_ = State::csi;
       } else if (byte == 'O') {
         state_ = State::ss3;
@@ -128,6 +144,11 @@ void TerminalKeyDecoder::feed(std::uint8_t byte, TimePoint now, Keyboard& keyboa
     case State::mouse:
       if (--mouse_left_ == 0) reset();
       return;
+    case State::answer_tail:
+      if ((byte >= '0' && byte <= '9') || byte == ';') return;
+      reset();
+      if (byte != 'c') ground_byte(byte, keyboard);
+      return;
     case State::report:
       // A string the terminal sends about itself (an answer to a graphics command): dropped.
       ++report_length_;
@@ -140,7 +161,22 @@ void TerminalKeyDecoder::feed(std::uint8_t byte, TimePoint now, Keyboard& keyboa
   }
 }
 
+void TerminalKeyDecoder::high_byte(std::uint8_t byte, Keyboard& keyboard) {
+  after_cr_ = false;
+  const char32_t character = high_bytes_[byte - 0x80];
+  if (const std::optional<std::uint8_t> code =
+          character == 0 ? std::nullopt : unicode_to_cp437(character)) {
+    deliver(Key::character(*code), keyboard);
+  } else if (alt_) {
+    deliver(Key::without_code(), keyboard);
+  }
+}
+
 void TerminalKeyDecoder::ground_byte(std::uint8_t byte, Keyboard& keyboard) {
+  if (single_byte_ && byte >= 0x80) {
+    high_byte(byte, keyboard);
+    return;
+  }
   if (utf8_.pending() || byte >= 0x80) {
     const std::optional<char32_t> character = utf8_.feed(byte);
     state_ = utf8_.pending() ? State::utf8 : State::ground;
@@ -222,8 +258,7 @@ void TerminalKeyDecoder::finish_ss3(std::uint8_t final_byte, Keyboard& keyboard)
   } else if (final_byte == 'M') {
     deliver(Key::character(key_return), keyboard);  // the keypad's Enter
   } else if (final_byte >= 'j' && final_byte <= 'y') {
-    // The numeric keypad in its application mode: * + , - . / and the digits.
-    deliver(Key::character(static_cast<std::uint8_t>("*+,-./0123456789"[final_byte - 'j'])),
+    deliver(Key::character(static_cast<std::uint8_t>(application_keypad[final_byte - 'j'])),
             keyboard);
   } else {
     deliver(Key::without_code(), keyboard);
@@ -248,8 +283,13 @@ void TerminalKeyDecoder::finish_kitty_key(Keyboard& keyboard) {
     deliver(Key::left(), keyboard);
     return;
   }
-  if (code == kitty_keypad_enter) {
-    deliver(Key::character(key_return), keyboard);
+  if (code >= kitty_keypad_0 && code <= kitty_keypad_equal) {
+    deliver(Key::character(static_cast<std::uint8_t>(kitty_keypad[code - kitty_keypad_0])),
+            keyboard);
+    return;
+  }
+  if (code == kitty_keypad_separator) {
+    deliver(Key::character('.'), keyboard);
     return;
   }
   if (code >= kitty_first_functional || (modifiers & ~modifier_shift) != 0) {
@@ -287,6 +327,13 @@ void TerminalKeyDecoder::settle(Keyboard& keyboard) {
       deliver(Key::character(key_escape), keyboard);
       break;
     case State::csi:
+      if (!parameters_.empty() && parameters_[0] >= '<' && parameters_[0] <= '?') {
+        // A report of the terminal cut short: never a key, and the rest of it follows.
+        reset();
+        state_ = State::answer_tail;
+        return;
+      }
+      [[fallthrough]];
     case State::ss3:
     case State::console_key:
       // Alt+[ or Alt+O, or a sequence cut short: a key all the same, without a code.
@@ -298,6 +345,7 @@ void TerminalKeyDecoder::settle(Keyboard& keyboard) {
       if (report_length_ == 0) deliver(Key::without_code(), keyboard);
       break;
     case State::mouse:
+    case State::answer_tail:
     case State::ground:
     case State::utf8:
       break;
@@ -311,7 +359,10 @@ void TerminalKeyDecoder::expire(TimePoint now, Keyboard& keyboard) {
 
 std::optional<TerminalKeyDecoder::TimePoint> TerminalKeyDecoder::deadline() const {
   if (state_ == State::ground || state_ == State::utf8) return std::nullopt;
-  return last_byte_ + escape_timeout;
+  const TimePoint due = last_byte_ + escape_timeout;
+  // While the terminal's answer is awaited, a sequence begun may be that answer.
+  if (!sixel_reported_ && state_ != State::answer_tail && answer_until_ > due) return answer_until_;
+  return due;
 }
 
 }  // namespace tavo

@@ -1,6 +1,7 @@
 #include "platform/terminal_output.hpp"
 
 #include <optional>
+#include <span>
 
 #include "console/cp437.hpp"
 
@@ -40,7 +41,7 @@ void set_pen(std::string& out, std::optional<Pen>& pen, const TerminalCell& cell
       pen->blink == cell.blink) {
     return;
   }
-  out += "\x1b[";
+  out += sequence::csi;
   bool first = true;
   auto separate = [&] {
     if (!first) out += ';';
@@ -66,30 +67,29 @@ void set_pen(std::string& out, std::optional<Pen>& pen, const TerminalCell& cell
   pen = Pen{cell.foreground, cell.background, cell.blink};
 }
 
-void move_to(std::string& out, int row, int column) {
-  out += "\x1b[";
-  append_number(out, static_cast<std::uint32_t>(row));
-  out += ';';
-  append_number(out, static_cast<std::uint32_t>(column));
-  out += 'H';
-}
-
 bool blank_glyph(char32_t glyph) {
   return glyph == U' ' || glyph == 0x00A0;
 }
 
 }  // namespace
 
+void append_move(std::string& out, int row, int column) {
+  out += sequence::csi;
+  append_number(out, static_cast<std::uint32_t>(row));
+  out += ';';
+  append_number(out, static_cast<std::uint32_t>(column));
+  out += 'H';
+}
+
 TerminalFrame text_frame(const TextScreen& screen) {
   TerminalFrame frame(text_rows, screen_columns);
-  for (int row = 1; row <= text_rows; ++row) {
-    for (int column = 1; column <= screen_columns; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      frame.at(row, column) = TerminalCell{
-          cp437_to_unicode(cell.character),
-          TerminalColour::indexed(terminal_colour_index(cell.foreground)),
-          TerminalColour::indexed(terminal_colour_index(cell.background & 7)), cell.blink};
-    }
+  const std::span<const Cell> cells = screen.cells().first(frame.cells.size());
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const Cell& cell = cells[i];
+    frame.cells[i] = TerminalCell{
+        cp437_to_unicode(cell.character),
+        TerminalColour::indexed(terminal_colour_index(cell.foreground)),
+        TerminalColour::indexed(terminal_colour_index(cell.background & 7)), cell.blink};
   }
   const CursorPosition cursor = screen.cursor_position();
   frame.cursor_visible = screen.mode() == DisplayMode::text_80x25 && screen.text_cursor_visible();
@@ -98,19 +98,30 @@ TerminalFrame text_frame(const TextScreen& screen) {
   return frame;
 }
 
-std::string encode_frame(const TerminalFrame* previous, const TerminalFrame& next) {
-  if (previous != nullptr && (previous->rows != next.rows || previous->columns != next.columns)) {
+std::string encode_frame(const TerminalFrame* previous, const TerminalFrame& next,
+                         const CharacterSet& charset) {
+  if (previous != nullptr && (previous->rows != next.rows || previous->columns != next.columns ||
+                              previous->top != next.top || previous->left != next.left)) {
     previous = nullptr;
   }
   std::string out;
   const bool cursor_was_visible = previous != nullptr && previous->cursor_visible;
-  if (previous == nullptr || (cursor_was_visible && !next.cursor_visible)) out += "\x1b[?25l";
-  if (previous == nullptr) out += "\x1b[0m\x1b[H\x1b[2J";
+  if (previous == nullptr || (cursor_was_visible && !next.cursor_visible)) {
+    out += sequence::hide_cursor;
+  }
+  if (previous == nullptr) {
+    out += sequence::reset_colours;
+    out += sequence::cursor_home;
+    out += sequence::clear_screen;
+  }
+  const auto move_to = [&](int row, int column) {
+    append_move(out, next.top + row, next.left + column);
+  };
 
   std::optional<Pen> pen;
   // Where the terminal's cursor stands while cells are written; 0 when not known.
-  int at_row = previous == nullptr ? 1 : 0;
-  int at_column = previous == nullptr ? 1 : 0;
+  int at_row = previous == nullptr && next.top == 0 && next.left == 0 ? 1 : 0;
+  int at_column = at_row;
   bool wrote = false;
   for (int row = 1; row <= next.rows; ++row) {
     for (int column = 1; column <= next.columns; ++column) {
@@ -118,15 +129,15 @@ std::string encode_frame(const TerminalFrame* previous, const TerminalFrame& nex
       if (previous != nullptr && previous->at(row, column) == cell) continue;
       if (at_row != row || at_column != column) {
         if (at_row == row && at_column != 0 && column > at_column && column - at_column < 10) {
-          out += "\x1b[";
+          out += sequence::csi;
           append_number(out, static_cast<std::uint32_t>(column - at_column));
           out += 'C';
         } else {
-          move_to(out, row, column);
+          move_to(row, column);
         }
       }
       set_pen(out, pen, cell);
-      append_utf8(out, cell.glyph);
+      charset.append(out, cell.glyph);
       wrote = true;
       at_row = row;
       // After the last column the terminal may wait to wrap: place the cursor anew.
@@ -137,8 +148,8 @@ std::string encode_frame(const TerminalFrame* previous, const TerminalFrame& nex
   if (next.cursor_visible) {
     const bool moved = previous == nullptr || previous->cursor_row != next.cursor_row ||
                        previous->cursor_column != next.cursor_column;
-    if (wrote || moved || !cursor_was_visible) move_to(out, next.cursor_row, next.cursor_column);
-    if (!cursor_was_visible) out += "\x1b[?25h";
+    if (wrote || moved || !cursor_was_visible) move_to(next.cursor_row, next.cursor_column);
+    if (!cursor_was_visible) out += sequence::show_cursor;
   }
   return out;
 }

@@ -4,11 +4,35 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/text_screen.hpp"
+#include "platform/terminal_charset.hpp"
 
 namespace tavo {
+
+// The terminal's own sequences that TAVO sends, by what they do.
+namespace sequence {
+// The control sequence introducer: parameters and a final byte follow (colours, cursor moves).
+inline constexpr std::string_view csi = "\x1b[";
+inline constexpr std::string_view reset_colours = "\x1b[0m";
+inline constexpr std::string_view hide_cursor = "\x1b[?25l";
+inline constexpr std::string_view show_cursor = "\x1b[?25h";
+inline constexpr std::string_view cursor_home = "\x1b[H";
+inline constexpr std::string_view clear_screen = "\x1b[2J";
+// The numeric keypad sends its own sequences (ESC O p … ESC O y), so that its decimal key can
+// be told from the main keyboard's comma; and back to the keypad's ordinary characters.
+inline constexpr std::string_view keypad_application = "\x1b=";
+inline constexpr std::string_view keypad_numeric = "\x1b>";
+// The primary device attributes request; the answer says whether sixel graphics are drawn.
+inline constexpr std::string_view ask_attributes = "\x1b[c";
+// Deletes every image that kitty graphics placed.
+inline constexpr std::string_view kitty_delete_images = "\x1b_Ga=d,d=A,q=2\x1b\\";
+}  // namespace sequence
+
+// The cursor moved to `row`, `column` (from 1), appended to `out`.
+void append_move(std::string& out, int row, int column);
 
 // A colour as the terminal is told it: one of its 16 colours (in its own numbering, 0 black,
 // 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8-15 the bright ones) or an
@@ -41,10 +65,13 @@ struct TerminalCell {
   bool operator==(const TerminalCell&) const = default;
 };
 
-// A grid of cells at the top left of the terminal and where its cursor stands, if shown.
+// A grid of cells on the terminal, `top` rows and `left` columns from its top left corner, and
+// where its cursor stands, if shown (rows and columns of the cursor count within the grid).
 struct TerminalFrame {
   int rows = 0;
   int columns = 0;
+  int top = 0;
+  int left = 0;
   std::vector<TerminalCell> cells;
   bool cursor_visible = false;
   int cursor_row = 1;
@@ -69,12 +96,14 @@ struct TerminalFrame {
 TerminalFrame text_frame(const TextScreen& screen);
 
 // The bytes that turn `previous` into `next` on the terminal: only cells that differ are sent,
-// nothing at all when the two are the same. Without a previous frame (or one of another size)
-// the terminal is cleared and every cell is sent. The output holds no control byte but the ESC
-// of its own sequences.
-std::string encode_frame(const TerminalFrame* previous, const TerminalFrame& next);
+// nothing at all when the two are the same. Without a previous frame (or one of another size or
+// at another place) the terminal is cleared and every cell is sent. The output holds no control
+// byte but the ESC of its own sequences; the characters are in the terminal's `charset`.
+std::string encode_frame(const TerminalFrame* previous, const TerminalFrame& next,
+                         const CharacterSet& charset = CharacterSet());
 
-// The last row that shows anything but blanks on black; 0 when the whole frame is blank.
+// The last row of the frame that shows anything but blanks on black; 0 when the whole frame is
+// blank.
 int last_visible_row(const TerminalFrame& frame);
 
 }  // namespace tavo

@@ -5,7 +5,8 @@
 
 namespace tavo {
 
-std::string TerminalPicture::show(const TextScreen& screen, const PictureTerminal& terminal) {
+std::string TerminalPicture::show(const TextScreen& screen, const PictureTerminal& terminal,
+                                  const CharacterSet& charset) {
   const GraphicsSurface& surface = screen.surface();
   const std::span<const Cell> cells = screen.cells();
   const bool afresh = !shown_ || terminal_ != terminal;
@@ -42,8 +43,10 @@ std::string TerminalPicture::show(const TextScreen& screen, const PictureTermina
   if (protocol_ == Protocol::symbols) {
     const SymbolLayout symbols = symbol_layout(terminal.size);
     TerminalFrame frame = afresh ? TerminalFrame(symbols.rows, symbols.columns) : frame_;
+    frame.top = terminal.top;
+    frame.left = terminal.left;
     redraw_symbol_rows(screen, symbol_rows_of(pixel_rows, frame.rows), terminal.rgb_colours, frame);
-    out += encode_frame(afresh ? nullptr : &frame_, frame);
+    out += encode_frame(afresh ? nullptr : &frame_, frame, charset);
     frame_ = std::move(frame);
     rows_ = frame_.rows;
   } else {

@@ -21,6 +21,9 @@ struct PictureTerminal {
   bool sixel = false;
   bool kitty = false;
   bool rgb_colours = false;
+  // Where symbols stand: rows and columns left free above and beside them.
+  int top = 0;
+  int left = 0;
   bool operator==(const PictureTerminal&) const = default;
 };
 
@@ -31,7 +34,9 @@ class TerminalPicture {
   // one otherwise; on a terminal of other abilities or size, or after forget(), the terminal
   // cleared and the whole picture. A picture protocol is used where the terminal draws one
   // and has room for it, else symbols.
-  std::string show(const TextScreen& screen, const PictureTerminal& terminal);
+  // Symbols are written in the terminal's `charset`.
+  std::string show(const TextScreen& screen, const PictureTerminal& terminal,
+                   const CharacterSet& charset = CharacterSet());
 
   // The terminal shows something else now (it was cleared, or text was drawn over the
   // picture): the next show() draws the whole picture.

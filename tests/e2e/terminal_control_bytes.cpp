@@ -9,7 +9,9 @@
 //   terminal_control_bytes PROGRAM
 //
 // The run is made three times: as a terminal that draws no pictures (the graphics screens as
-// symbols), as one that answers the attributes request with sixel graphics, and as kitty.
+// symbols), as one that answers the attributes request with sixel graphics, and as kitty. Then
+// the typical run twice more: in the C locale (ASCII only), and on a terminal that says it has
+// no size.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -111,8 +113,10 @@ std::optional<Violation> first_violation(std::string_view bytes) {
           if (!printable_ascii(byte(i))) return Violation{i, "control byte inside a string"};
           ++i;
         }
+      } else if (kind == '=' || kind == '>') {
+        at += 2;  // the keypad's application mode, on and off
       } else {
-        return Violation{at, "ESC not introducing CSI, OSC, DCS or APC"};
+        return Violation{at, "ESC not introducing CSI, OSC, DCS, APC or a keypad mode"};
       }
     } else if (lead < 0x20 || lead == 0x7F) {
       return Violation{at, "C0 control byte " + std::to_string(lead)};
@@ -129,9 +133,13 @@ std::optional<Violation> first_violation(std::string_view bytes) {
 
 // The check must find what it is there for.
 bool check_finds_faults() {
-  const char* good[] = {"\x1b[0;93;41mA\xE2\x98\xBA\x1b[?25h", "\x1b]0;x\x07", "\x1bPq#0!9~\x1b\\",
-                        "\x1b_Ga=d\x1b\\", "text\r\n"};
-  const char* bad[] = {"a\rb",           "\x07", "\x1b=", "\x1b[12",     "\xC2\x85",
+  const char* good[] = {"\x1b[0;93;41mA\xE2\x98\xBA\x1b[?25h",
+                        "\x1b]0;x\x07",
+                        "\x1bPq#0!9~\x1b\\",
+                        "\x1b_Ga=d\x1b\\",
+                        "\x1b=\x1b>",
+                        "text\r\n"};
+  const char* bad[] = {"a\rb",           "\x07", "\x1b(", "\x1b[12",     "\xC2\x85",
                        "\x1bPq\n\x1b\\", "\xC3", "\x7f",  "\x1b[1;\x08m"};
   for (const char* sample : good) {
     if (first_violation(sample)) return false;
@@ -146,14 +154,16 @@ bool check_finds_faults() {
 
 enum class TerminalKind { symbols, sixel, kitty };
 
+// The pseudo terminal: 80×30 cells of 10×20 pixels unless said otherwise, UTF-8.
+struct PtySetting {
+  winsize size{30, 80, 800, 600};
+  const char* lang = "C.UTF-8";
+};
+
 class PtySession {
  public:
-  PtySession(const char* program, TerminalKind kind) : kind_(kind) {
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 30;
-    size.ws_xpixel = 800;
-    size.ws_ypixel = 600;
+  PtySession(const char* program, TerminalKind kind, PtySetting setting = {}) : kind_(kind) {
+    winsize size = setting.size;
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       // No graphical display, so that the terminal is the front end.
@@ -161,6 +171,11 @@ class PtySession {
       ::unsetenv("WAYLAND_DISPLAY");
       ::unsetenv("TMUX");
       ::unsetenv("COLORTERM");
+      ::unsetenv("LC_ALL");
+      ::unsetenv("LC_CTYPE");
+      ::unsetenv("LINES");
+      ::unsetenv("COLUMNS");
+      ::setenv("LANG", setting.lang, 1);
       ::setenv("TERM", kind == TerminalKind::kitty ? "xterm-kitty" : "xterm-256color", 1);
       ::execl(program, program, static_cast<char*>(nullptr));
       std::_Exit(127);
@@ -367,6 +382,58 @@ int run_once(const char* program, TerminalKind kind) {
   return failed;
 }
 
+// The typical run on a terminal set up otherwise; returns the number of failed checks.
+//   ascii: LANG=C, whose character set is ASCII: not a byte above 0x7F is written.
+//   no_size: a terminal that says it has 0×0 cells (a serial line): the run goes on as on 80×30.
+int run_typical(const char* program, const char* name, PtySetting setting, bool ascii_only) {
+  PtySession session(program, TerminalKind::symbols, setting);
+  if (!session.started()) {
+    std::printf("FAIL %s: the program could not be started on a pseudo terminal\n", name);
+    return 1;
+  }
+  for (const char* keys :
+       {"\r", "\r", "\r", "144\r", "146\r", ".94\r", ".1\r", "\r", "\r", "1\r"}) {
+    session.settle();
+    session.type(keys);
+  }
+  session.settle();
+  session.type("\r");
+  const std::optional<int> status = session.wait_for_end();
+  int failed = 0;
+  const std::string& output = session.output();
+  if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+    std::printf("FAIL %s: the program did not end with exit code 0\n", name);
+    ++failed;
+  }
+  if (const std::optional<Violation> violation = first_violation(output)) {
+    std::printf("FAIL %s: %s at byte %zu\n", name, violation->what.c_str(), violation->offset);
+    ++failed;
+  }
+  if (ascii_only) {
+    for (std::size_t i = 0; i < output.size(); ++i) {
+      if (static_cast<std::uint8_t>(output[i]) >= 0x80) {
+        std::printf("FAIL %s: byte %02X at %zu of %zu\n", name,
+                    static_cast<std::uint8_t>(output[i]), i, output.size());
+        ++failed;
+        break;
+      }
+    }
+  }
+  const std::vector<std::string_view> shown = {
+      "Geben Sie die untere Grenzfrequenz", "LOGPERIODIC ANT.", "1 = ENDE",
+      ascii_only ? "Element-Verkurzungsfaktor" : "Element-Verkürzungsfaktor",
+      ascii_only ? "=====" : "═════"};
+  for (std::string_view text : shown) {
+    if (output.find(text) == std::string::npos) {
+      std::printf("FAIL %s: '%s' never shown\n", name, std::string(text).c_str());
+      ++failed;
+    }
+  }
+  if (failed == 0)
+    std::printf("ok %s: %zu bytes written, the whole run shown\n", name, output.size());
+  return failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -382,5 +449,7 @@ int main(int argc, char** argv) {
   for (TerminalKind kind : {TerminalKind::symbols, TerminalKind::sixel, TerminalKind::kitty}) {
     failed += run_once(argv[1], kind);
   }
+  failed += run_typical(argv[1], "ascii", PtySetting{.lang = "C"}, true);
+  failed += run_typical(argv[1], "no_size", PtySetting{.size = winsize{}}, false);
   return failed == 0 ? 0 : 1;
 }

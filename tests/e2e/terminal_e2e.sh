@@ -71,9 +71,10 @@ wait_for crash "Codes: 3"
 kill -SEGV "$(program_pid crash)"
 finished crash 139
 
-# Too small: one line says so; keys typed meanwhile wait; a larger window shows the screen.
+# Too small: one line says so, with the 80×30 that the graphics screens need as symbols (tmux
+# draws no pictures); keys typed meanwhile wait; a larger window shows the screen.
 start small 70 20 "$demo"
-wait_for small "Das Terminal ist zu klein: TAVO braucht 80×25 Zeichen"
+wait_for small "Das Terminal ist zu klein: TAVO braucht 80×30 Zeichen (jetzt 70×20)."
 t send-keys -t small 7
 t resize-window -t small -x 80 -y 30
 wait_for small "Eingabe: 7"
@@ -131,6 +132,80 @@ else
   t send-keys -t tavo Enter
   finished tavo
   [[ $(row tavo 1) == PROMPT ]] || fail "TAVO: after the end the prompt is not at the top"
+
+  # A terminal run maps no library of the window: SDL2, its sound and its D-Bus.
+  start maps 80 30 "$program"
+  wait_for maps "DIAGRAMM ZUR ERMITTLUNG"
+  maps_pid=$(program_pid maps)
+  grep -E 'libSDL2|libasound|libpulse|libdbus' "/proc/$maps_pid/maps" &&
+    fail "a terminal run maps the window's libraries"
+  grep -q 'tavo-terminal' "/proc/$maps_pid/maps" || fail "the terminal module is not loaded"
+  kill -TERM "$maps_pid"
+  finished maps
+
+  # 20 MB of address space are enough to start in a terminal (not for the sanitizers' build,
+  # whose shadow memory alone is far more).
+  if ! ldd "$program" | grep -q libasan; then
+    start small_memory 80 30 "bash -c 'ulimit -v 20480; exec $program'"
+    wait_for small_memory "DIAGRAMM ZUR ERMITTLUNG"
+    kill -TERM "$(program_pid small_memory)"
+    finished small_memory
+  fi
+
+  # Where the graphics screens are symbols, 80×25 is too small: the message names 80×30; a RETURN
+  # typed meanwhile waits in type-ahead; made larger, TAVO goes on, made smaller again at a
+  # graphics screen, the message is back.
+  start size 80 25 "$program"
+  wait_for size "Das Terminal ist zu klein: TAVO braucht 80×30 Zeichen (jetzt 80×25)."
+  t send-keys -t size Enter
+  t resize-window -t size -x 80 -y 30
+  wait_for size "Seitenansicht"
+  t resize-window -t size -x 80 -y 28
+  wait_for size "TAVO braucht 80×30 Zeichen (jetzt 80×28)."
+  t resize-window -t size -x 100 -y 36
+  wait_for size "Seitenansicht"
+  # Centred on the larger terminal: 10 columns and 3 rows around the 80×30 area.
+  [[ $(pane size | grep -n "Seitenansicht" | head -1 | cut -d: -f1) -gt 3 ]] ||
+    fail "the screen is not centred on a 100×36 terminal"
+  [[ -z $(pane size | cut -c1-10 | tr -d ' \n') ]] || fail "the left margin is not blank"
+  kill -HUP "$(program_pid size)"
+  finished size
+
+  # Typed on the first entry screen, then RETURN; the value read shows on the summary row. A key
+  # whose bytes a slow line splits stays the key; a terminal's answer split the same way never
+  # becomes keys; the keypad's decimal key types a point, the main keyboard's comma ends the
+  # number. STEP: =TEXT typed as it is (\e an Escape), KEY a key by its tmux name, +MS a pause.
+  # NAME | STEPS | SUMMARY ROW
+  typed_rows=(
+    "left_split_80ms|=15 =\\e +80 =[D =44|Untere Grenzfrequenz      =  144 MHz"
+    "left_split_120ms|=15 =\\e +120 =[D =44|Untere Grenzfrequenz      =  144 MHz"
+    "answer_split_80ms|=14 =\\e[?6 +80 =2;4c =4|Untere Grenzfrequenz      =  144 MHz"
+    "answer_split_120ms|=14 =\\e +120 =[?62;4c =4|Untere Grenzfrequenz      =  144 MHz"
+    "keypad_decimal|=144 KP. =5|Untere Grenzfrequenz      =  144.5 MHz"
+    "main_comma|=144,5|Untere Grenzfrequenz      =  144 MHz"
+  )
+  for entry in "${typed_rows[@]}"; do
+    IFS='|' read -r name steps summary <<<"$entry"
+    start "$name" 80 30 "$program"
+    for screen in "DIAGRAMM ZUR ERMITTLUNG" "Seitenansicht" "Symmetrierung"; do
+      wait_for "$name" "$screen"
+      t send-keys -t "$name" Enter
+    done
+    wait_for "$name" "Untere Grenzfrequenz zur Errechnung"
+    read -ra step_list <<<"$steps"
+    for step in "${step_list[@]}"; do
+      case $step in
+        =*) t send-keys -t "$name" -l "$(printf '%b' "${step#=}")" ;;
+        +*) sleep "$(printf '0.%03d' "${step#+}")" ;;
+        *) t send-keys -t "$name" "$step" ;;
+      esac
+    done
+    t send-keys -t "$name" Enter
+    wait_for "$name" "Obere Grenzfrequenz zur Errechnung" &&
+      { [[ $(row "$name" 19) == *"$summary"* ]] || fail "$name: row 19 reads '$(row "$name" 19)'"; }
+    kill -TERM "$(program_pid "$name")"
+    finished "$name"
+  done
 
   # Ctrl+C and an umlaut on an entry screen are characters: echoed as their glyphs, read as 0.
   # A SIGTERM while waiting ends the run.

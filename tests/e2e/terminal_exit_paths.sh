@@ -41,8 +41,10 @@ ctrl_pause=$'\e[57362;5u'
 
 # NAME | WAY | END | EXIT CODE | SCREEN AFTER
 #   END: enter, break (Ctrl+Pause), a signal (TERM, HUP, INT; SEGV as a crash; QUIT and USR1
-#        stand for the other signals whose default action ends the process) sent to the program, or
-#        nothing when the way itself ends the run (a failure report).
+#        stand for the other signals whose default action ends the process) sent to the program,
+#        stall (nobody reads the terminal any more: tmux stopped, the screen drawn again until
+#        the program's writes stall, then SIGTERM, which must end it within 1 s), or nothing when
+#        the way itself ends the run (a failure report).
 #   SCREEN AFTER: cleared (the start-up text mode, the shell's prompt at the top), kept:TEXT
 #        (the last text screen stays, the prompt right below it), row:N:TEXT (as kept, and row
 #        N begins with TEXT), or "-" (not checked).
@@ -67,6 +69,8 @@ exit_paths=(
   "crash_gain_diagram|$to_gain|SEGV|139|-"
   "sigquit_menu|$to_menu|QUIT|131|-"
   "sigusr1_entry|$to_entry|USR1|138|-"
+  "stalled_output_gain_diagram|$to_gain|stall|0|-"
+  "stalled_output_entry|$to_entry|stall|0|-"
 )
 
 # go NAME WAY: types the way.
@@ -108,6 +112,32 @@ check_screen() {
   esac
 }
 
+# stall_and_end NAME: stops the tmux server, so that nobody reads the pane's terminal; has the
+# program draw its screen again (each SIGWINCH does) until its writes stall; then a SIGTERM must
+# end it within 1 s.
+stall_and_end() {
+  local name=$1 pid server i started ended
+  pid=$(program_pid "$name")
+  server=$(t display -p '#{pid}')
+  kill -STOP "$server"
+  for i in $(seq 40); do
+    kill -WINCH "$pid"
+    sleep 0.01
+  done
+  sleep 0.3
+  [[ $(cat "/proc/$pid/wchan" 2>/dev/null) == *poll* ]] || echo "note: $name was not waiting"
+  started=$(date +%s%N)
+  kill -TERM "$pid"
+  for i in $(seq 200); do
+    [[ -s $work/$name.rc ]] && break
+    sleep 0.01
+  done
+  ended=$(date +%s%N)
+  kill -CONT "$server"
+  (((ended - started) / 1000000 <= 1000)) ||
+    fail "$name: with its output stalled the program took $(((ended - started) / 1000000)) ms to end"
+}
+
 # Each run's session is closed after it; this one keeps the server from exiting in between,
 # when a new session could reach the server while it is going.
 t new-session -d -s keep "sleep 3600"
@@ -120,10 +150,15 @@ for entry in "${exit_paths[@]}"; do
       enter) t send-keys -t "$name" Enter ;;
       break) t send-keys -t "$name" -l "$ctrl_pause" ;;
       -) ;;
+      stall) stall_and_end "$name" ;;
       *) kill -"$end" "$(program_pid "$name")" ;;
     esac
     before_checks=$failures
-    if finished "$name" "$code"; then
+    # A stalled terminal takes none of the last screen's bytes: the prompt follows wherever its
+    # cursor stood.
+    prompt=
+    [[ $end == stall ]] && prompt=anywhere
+    if finished "$name" "$code" $prompt; then
       check_screen "$name" "$after"
       ((failures == before_checks)) &&
         echo "ok: $name: exit code $(cat "$work/$name.rc"), terminal settings unchanged, screen $after"

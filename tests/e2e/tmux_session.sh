@@ -6,6 +6,9 @@
 # The programs are to find no graphical display, only the terminal: the tmux server and its
 # sessions take their environment from here.
 unset DISPLAY WAYLAND_DISPLAY
+# A UTF-8 terminal, whatever the test was started with (a test sets another where it checks one).
+unset LC_ALL LC_CTYPE
+export LANG=C.UTF-8
 
 work=$(mktemp -d)
 socket=$work/tmux.sock
@@ -49,8 +52,9 @@ wait_for() {
   return 1
 }
 
-# finished NAME [CODE]: until the command has ended; then checks its exit code (0 unless CODE is
-# given) and that the terminal settings are as before.
+# finished NAME [CODE [anywhere]]: until the command has ended; then checks its exit code (0
+# unless CODE is given), that the terminal settings are as before, and waits for the prompt
+# ("anywhere": where nothing says where it stands, it is not looked for).
 finished() {
   local i
   for i in $(seq "$wait_steps"); do
@@ -65,7 +69,7 @@ finished() {
   after=$(sed -E 's/rows [0-9]+; columns [0-9]+;//' "$work/$1.after")
   [[ $before == "$after" ]] ||
     fail "$1 left the terminal settings changed: $(diff <(echo "$before") <(echo "$after"))"
-  wait_for "$1" PROMPT
+  [[ ${3:-} == anywhere ]] || wait_for "$1" PROMPT
 }
 
 # The process that the pane's shell runs.

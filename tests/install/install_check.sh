@@ -25,6 +25,10 @@ done
 for picture in DIAGRAM BAUPLAN1 BAUPLAN2 EINGABE1 EINGABE4 ERGEBNIS MENUE ENDE; do
   expected+=("share/doc/tavo/$picture.GIF")
 done
+# The front ends, modules that the program loads from the library folder.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+expected+=("$libdir/tavo/tavo-terminal.so")
+[[ -e $build/bin/tavo-window.so ]] && expected+=("$libdir/tavo/tavo-window.so")
 found=$(cd "$usr" && find . -type f | sed 's|^\./||' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [[ "$found" == "$wanted" ]] || fail "installed files differ: $(diff <(echo "$wanted") <(echo "$found") | grep '^[<>]' | tr '\n' ' ')"
@@ -128,6 +132,11 @@ for term in dumb ""; do
         tr -d '\r' || true)
   [[ $out == "TAVO kann sich hier nicht zeigen: "* ]] || fail "TERM='$term': '$out'"
 done
+
+# The installed program finds its terminal module and shows its first screen.
+out=$(TERM=xterm LANG=C.UTF-8 script -qec "env -u DISPLAY -u WAYLAND_DISPLAY timeout -s TERM 3 $bin" \
+      /dev/null < /dev/null | tr -d '\r' || true)
+[[ $out == *"DIAGRAMM ZUR ERMITTLUNG"* ]] || fail "the installed program shows no first screen in a terminal"
 
 ((failures == 0)) || exit 1
 echo "installed tree: ${#expected[@]} files checked"

@@ -288,6 +288,38 @@ TEST_F(FrameEncoding, CursorShownOnlyWhileALineIsEdited) {
   EXPECT_EQ(first_difference(terminal.grid(), done), "");
 }
 
+// On a larger terminal the frame stands where it is placed, cursor and changes included; placed
+// elsewhere, it is drawn afresh.
+TEST_F(FrameEncoding, FrameStandsAtItsPlace) {
+  MiniTerminal large{text_rows + 10, screen_columns + 20};
+  session.set_cursor(1, 1);
+  session.write_text("A");
+  session.set_cursor(25, 80);
+  session.put_text("Z");
+  session.set_cursor(12, 30);
+  screen.show_text_cursor(true);
+  TerminalFrame first = text_frame(screen);
+  first.top = 5;
+  first.left = 10;
+  large.apply(encode_frame(nullptr, first));
+  EXPECT_EQ(large.grid().at(6, 11).glyph, U'A');
+  EXPECT_EQ(large.grid().at(30, 90).glyph, U'Z');
+  EXPECT_EQ(large.row(), 17);
+  EXPECT_EQ(large.column(), 40);
+  session.set_cursor(2, 2);
+  session.put_text("B");
+  TerminalFrame second = text_frame(screen);
+  second.top = 5;
+  second.left = 10;
+  const std::string change = encode_frame(&first, second);
+  EXPECT_EQ(change.find(sequence::clear_screen), std::string::npos);
+  large.apply(change);
+  EXPECT_EQ(large.grid().at(7, 12).glyph, U'B');
+  TerminalFrame moved = second;
+  moved.left = 0;
+  EXPECT_NE(encode_frame(&second, moved).find(sequence::clear_screen), std::string::npos);
+}
+
 TEST_F(FrameEncoding, LastVisibleRow) {
   EXPECT_EQ(last_visible_row(text_frame(screen)), 0);
   session.set_cursor(7, 80);
