@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -129,15 +130,23 @@ DecimalDigits decimal_digits(float value) {
   // correctly rounded digits of its exact value: d.ddddddddddddddddde±XX, 18 digits.
   char buffer[32];
   const double magnitude = std::fabs(static_cast<double>(value));
-  const auto converted =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
+#ifdef __EMSCRIPTEN__
+  // The WebAssembly C++ library has no floating-point to_chars; its C library's printf gives the
+  // same correctly rounded digits in the same layout.
+  const int length = std::snprintf(buffer, sizeof buffer, "%.17e", magnitude);
+  const char* const end = buffer + length;
+#else
+  const char* const end =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17)
+          .ptr;
+#endif
   result.digits[0] = static_cast<std::uint8_t>(buffer[0] - '0');
   for (std::size_t i = 1; i < result.digits.size(); ++i) {
     result.digits[i] = static_cast<std::uint8_t>(buffer[i + 1] - '0');
   }
   // buffer[19] is 'e', buffer[20] the exponent's sign.
   int power = 0;
-  std::from_chars(buffer + 21, converted.ptr, power);
+  std::from_chars(buffer + 21, end, power);
   if (buffer[20] == '-') power = -power;
   // d.ddd × 10^power is 0.dddd × 10^(power + 1).
   result.exponent = power + 1;
