@@ -23,6 +23,21 @@ struct Key {
   static constexpr Key without_code() { return Key{0, false}; }
 };
 
+// The code that Ctrl gives with the keys [ \ ] on the PC: 27, 28 and 29 (with a letter, the
+// letter's place in the alphabet); 0 for any other character.
+constexpr std::uint8_t control_code_of_bracket(char32_t character) {
+  switch (character) {
+    case U'[':
+      return 27;
+    case U'\\':
+      return 28;
+    case U']':
+      return 29;
+    default:
+      return 0;
+  }
+}
+
 class Keyboard {
  public:
   // Type-ahead: keys are read in the order in which they were pressed.

@@ -113,16 +113,10 @@ KeyOutcome map_key_down(const SdlKeyEvent& event) {
   if (const int letter = letter_of(sym, scancode); letter >= 0) {
     return key(Key::character(static_cast<std::uint8_t>(1 + letter)));
   }
-  switch (sym) {
-    case '[':
-      return key(Key::character(27));
-    case '\\':
-      return key(Key::character(28));
-    case ']':
-      return key(Key::character(29));
-    default:
-      return {};
+  if (const std::uint8_t code = control_code_of_bracket(static_cast<char32_t>(sym)); code != 0) {
+    return key(Key::character(code));
   }
+  return {};
 }
 
 // The keypad's decimal key, wherever a keyboard has it.

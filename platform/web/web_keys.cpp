@@ -108,16 +108,10 @@ WebKeyOutcome map_web_key(const WebKeyEvent& event) {
     if (const int letter = letter_of(*character, event.code); letter >= 0) {
       return key(Key::character(static_cast<std::uint8_t>(1 + letter)));
     }
-    switch (*character) {
-      case '[':
-        return key(Key::character(27));
-      case '\\':
-        return key(Key::character(28));
-      case ']':
-        return key(Key::character(29));
-      default:
-        return {};
+    if (const std::uint8_t code = control_code_of_bracket(*character); code != 0) {
+      return key(Key::character(code));
     }
+    return {};
   }
   // The keypad's decimal key is the decimal point of the numbers, whatever the layout prints
   // on it (a comma on a German keyboard).
