@@ -4,29 +4,6 @@
 
 namespace tavo {
 
-void Session::set_cursor(int row, int column) {
-  if (!screen_.set_cursor(row, column)) {
-    report_failure(failure_invalid_argument, position_set_cursor);
-  }
-}
-
-void Session::set_colours(int foreground) {
-  if (!screen_.set_colours(foreground)) {
-    report_failure(failure_invalid_argument, position_set_colours);
-  }
-}
-
-void Session::set_colours(int foreground, int background) {
-  if (!screen_.set_colours(foreground, background)) {
-    report_failure(failure_invalid_argument, position_set_colours);
-  }
-}
-
-void Session::write_text(Text text) {
-  poll_break();
-  screen_.write_text(text);
-}
-
 void Session::report_failure(int code, int position) {
   if (const int pending = failures_.take(); pending != 0) code = pending;
   // The report stands on the text screen the program was started in; a switch back to it

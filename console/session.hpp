@@ -32,10 +32,25 @@ class Session {
   // first acts on a pending break.
   void select_mode(DisplayMode mode) { screen_.select_mode(mode); }
   void clear_screen() { screen_.clear_screen(); }
-  void set_cursor(int row, int column);
-  void set_colours(int foreground);
-  void set_colours(int foreground, int background);
-  void write_text(Text text);
+  void set_cursor(int row, int column) {
+    if (!screen_.set_cursor(row, column)) {
+      report_failure(failure_invalid_argument, position_set_cursor);
+    }
+  }
+  void set_colours(int foreground) {
+    if (!screen_.set_colours(foreground)) {
+      report_failure(failure_invalid_argument, position_set_colours);
+    }
+  }
+  void set_colours(int foreground, int background) {
+    if (!screen_.set_colours(foreground, background)) {
+      report_failure(failure_invalid_argument, position_set_colours);
+    }
+  }
+  void write_text(Text text) {
+    poll_break();
+    screen_.write_text(text);
+  }
   void end_line() { screen_.end_line(); }
   // The text, then the line end.
   void write_line(Text text) {

@@ -9,7 +9,13 @@
 namespace tavo {
 
 void TextScreen::blank_all_cells(Cell blank) {
-  cells_.fill(blank);
+  // One row cell by cell, then the others copied from it: a fill of a four-byte record is not
+  // turned into wide stores by the compiler, a copy of a row is.
+  const auto row = cells_.begin() + screen_columns;
+  std::fill(cells_.begin(), row, blank);
+  for (auto next = row; next != cells_.end(); next += screen_columns) {
+    std::copy(cells_.begin(), row, next);
+  }
 }
 
 void TextScreen::select_mode(DisplayMode mode) {
