@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct Utf8Case {
   std::string bytes;
   std::vector<char32_t> characters;
 };
+
+std::ostream& operator<<(std::ostream& out, const Utf8Case& c) { return out << c.name; }
 
 class Utf8 : public ::testing::TestWithParam<Utf8Case> {};
 
@@ -70,6 +73,8 @@ struct RowsCase {
   std::vector<int> after;
   RowRange expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const RowsCase& c) { return out << c.name; }
 
 class ChangedRows : public ::testing::TestWithParam<RowsCase> {};
 
