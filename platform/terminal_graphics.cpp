@@ -174,27 +174,31 @@ IndexedPicture picture_band(const GraphicsSurface& surface, const PictureLayout&
   return band;
 }
 
+namespace {
+
+// The cells along one axis of the picture that show the surface's pixels from `pixels.first` up
+// to `pixels.end`: the picture's pixels from first × size / extent up to end × size / extent
+// (rounded up), in cells of `cell` pixels, at most `cells` of them.
+RowRange picture_cells_of(RowRange pixels, int extent, int size, int cell, int cells) {
+  if (pixels.empty() || cells <= 0) return RowRange{0, 0};
+  const auto scaled = static_cast<long long>(size);
+  const long long from = pixels.first * scaled / extent;
+  const long long to = (pixels.end * scaled + extent - 1) / extent;
+  const int first = static_cast<int>(from / cell);
+  const int end = static_cast<int>((to + cell - 1) / cell);
+  return RowRange{std::min(first, cells), std::min(end, cells)};
+}
+
+}  // namespace
+
 RowRange picture_columns_of(RowRange pixel_columns, const PictureLayout& layout) {
-  if (pixel_columns.empty() || layout.columns <= 0) return RowRange{0, 0};
-  // As for rows: the picture's columns from x0 × width / 640 up to x1 × width / 640 (rounded
-  // up) show them.
-  const auto width = static_cast<long long>(layout.width);
-  const long long left = pixel_columns.first * width / surface_width;
-  const long long right = (pixel_columns.end * width + surface_width - 1) / surface_width;
-  const int first = static_cast<int>(left / layout.cell_width);
-  const int end = static_cast<int>((right + layout.cell_width - 1) / layout.cell_width);
-  return RowRange{std::min(first, layout.columns), std::min(end, layout.columns)};
+  return picture_cells_of(pixel_columns, surface_width, layout.width, layout.cell_width,
+                          layout.columns);
 }
 
 RowRange picture_rows_of(RowRange pixel_rows, const PictureLayout& layout) {
-  if (pixel_rows.empty() || layout.rows <= 0) return RowRange{0, 0};
-  // The picture's rows from y0 × height / 480 up to y1 × height / 480 (rounded up) show them.
-  const auto height = static_cast<long long>(layout.height);
-  const long long top = pixel_rows.first * height / surface_height;
-  const long long bottom = (pixel_rows.end * height + surface_height - 1) / surface_height;
-  const int first = static_cast<int>(top / layout.cell_height);
-  const int end = static_cast<int>((bottom + layout.cell_height - 1) / layout.cell_height);
-  return RowRange{std::min(first, layout.rows), std::min(end, layout.rows)};
+  return picture_cells_of(pixel_rows, surface_height, layout.height, layout.cell_height,
+                          layout.rows);
 }
 
 std::string encode_sixel(const IndexedPicture& picture) {
