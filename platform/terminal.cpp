@@ -152,7 +152,11 @@ class TerminalDevice final : public Device {
  public:
   explicit TerminalDevice(TerminalLocale locale) : charset_(std::move(locale.output)) {
     if (locale.typed) decoder_.read_single_bytes(*locale.typed);
-    tty::enter_raw_mode();
+    if (!tty::enter_raw_mode()) {
+      // Ended before the terminal was ours: nothing is shown, the run ends as by the break key.
+      staged_.request_break();
+      return;
+    }
     size_ = current_size();
     kitty_ = kitty_graphics_terminal();
     rgb_colours_ = rgb_colour_terminal();
@@ -225,6 +229,10 @@ class TerminalDevice final : public Device {
  private:
   enum class Shown { nothing, text, symbols, picture, size_message };
 
+  // Standard input while keys can come from it: not once it is closed, and not while the terminal
+  // is not ours (a job in the background that reads is stopped by the kernel).
+  int input_fd() const { return input_closed_ || !tty::raw() ? -1 : STDIN_FILENO; }
+
   // The terminal draws the graphics screens as pictures (else as symbols).
   bool pictures() const { return (sixel_ || kitty_) && picture_layout(size_).columns > 0; }
   ScreenArea area() const { return screen_area(pictures()); }
@@ -289,7 +297,7 @@ class TerminalDevice final : public Device {
   void take_in() {
     for (;;) {
       std::array<pollfd, 2> fds{pollfd{tty::signal_pipe(), POLLIN, 0},
-                                pollfd{input_closed_ ? -1 : STDIN_FILENO, POLLIN, 0}};
+                                pollfd{input_fd(), POLLIN, 0}};
       if (::poll(fds.data(), fds.size(), 0) <= 0) break;
       if ((fds[0].revents & POLLIN) != 0) take_signals();
       if ((fds[1].revents & POLLIN) != 0) {
@@ -314,7 +322,7 @@ class TerminalDevice final : public Device {
           break;
         case tty::signal_continued:
           // Continued after a stop: the terminal is ours again.
-          tty::enter_raw_mode();
+          if (!tty::enter_raw_mode()) staged_.request_break();
           setup_pending_ = true;
           [[fallthrough]];
         case tty::signal_resized:
@@ -335,8 +343,7 @@ class TerminalDevice final : public Device {
           std::chrono::ceil<std::chrono::milliseconds>(*due - TerminalKeyDecoder::Clock::now());
       timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
     }
-    std::array<pollfd, 2> fds{pollfd{tty::signal_pipe(), POLLIN, 0},
-                              pollfd{input_closed_ ? -1 : STDIN_FILENO, POLLIN, 0}};
+    std::array<pollfd, 2> fds{pollfd{tty::signal_pipe(), POLLIN, 0}, pollfd{input_fd(), POLLIN, 0}};
     ::poll(fds.data(), fds.size(), timeout);
   }
 
@@ -357,6 +364,7 @@ class TerminalDevice final : public Device {
   // Shows the model; while the terminal is too small, says so and waits for a larger one (keys
   // typed meanwhile stay in type-ahead, a break ends the wait).
   void draw(const TextScreen& screen) {
+    if (!tty::raw()) return;  // the terminal is not ours (the run ends)
     while (!screen_fits(size_, screen.mode(), pictures())) {
       if (shown_ != Shown::size_message || message_size_.columns != size_.columns ||
           message_size_.rows != size_.rows) {
@@ -424,6 +432,7 @@ class TerminalDevice final : public Device {
   bool kitty_ = false;
   bool rgb_colours_ = false;
   bool input_closed_ = false;
+
   bool output_gone_ = false;
   bool setup_pending_ = true;
   bool redraw_needed_ = false;

@@ -28,6 +28,10 @@ int output = -1;
 // Raw mode is in force and the terminal shows our screen.
 volatile sig_atomic_t terminal_taken = 0;
 volatile sig_atomic_t content_rows = 0;
+// A break signal has come; a job waiting in the background for the terminal then waits no more.
+volatile sig_atomic_t break_arrived = 0;
+// How often the process has been continued after a stop.
+volatile sig_atomic_t continue_count = 0;
 
 // The break signals (INT, TERM, HUP), the job-control ones (WINCH, CONT, TSTP), and then every
 // signal whose default action ends the process, with or without a core dump: for those the
@@ -109,12 +113,14 @@ void set_action(int signal_number, void (*handler)(int)) {
 }
 
 void on_break_signal(int) {
+  break_arrived = 1;
   tell_main_flow(signal_break);
 }
 void on_resize(int) {
   tell_main_flow(signal_resized);
 }
 void on_continue(int) {
+  continue_count = continue_count + 1;
   tell_main_flow(signal_continued);
 }
 
@@ -192,6 +198,23 @@ int open_output() {
   return -1;
 }
 
+// A job in the background of its terminal stops here, as at any change of the terminal's settings,
+// until the shell brings it to the foreground. The stop is our own rather than the kernel's, which
+// would try the change again after every continue: a job ended while it waits (a shell's `kill`
+// sends SIGTERM and SIGCONT) would stop again at once and never end.
+bool wait_for_foreground() {
+  for (;;) {
+    if (break_arrived) return false;
+    const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+    if (foreground < 0 || foreground == ::getpgrp()) return true;
+    const sig_atomic_t continued = continue_count;
+    ::kill(0, SIGTTOU);
+    // Not stopped: the signal is ignored, or the process group has no shell to continue it; the
+    // kernel decides at the change itself.
+    if (continue_count == continued) return true;
+  }
+}
+
 }  // namespace
 
 bool take() {
@@ -203,6 +226,7 @@ bool take() {
   signal_pipe_read = pipe_ends[0];
   signal_pipe_write = pipe_ends[1];
   output = open_output();
+  break_arrived = 0;
   static const bool at_exit_registered = std::atexit(give_back_at_exit) == 0;
   (void)at_exit_registered;
   install_handlers();
@@ -219,7 +243,8 @@ void release() {
   output = -1;
 }
 
-void enter_raw_mode() {
+bool enter_raw_mode() {
+  if (!wait_for_foreground()) return false;
   termios raw = saved_termios;
   raw.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -229,8 +254,9 @@ void enter_raw_mode() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
   terminal_taken = 1;
+  return true;
 }
 
 bool raw() {

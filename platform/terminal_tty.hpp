@@ -16,8 +16,10 @@ bool take();
 // Undoes take(): the settings given back if still taken, the handlers removed, the pipe closed.
 void release();
 
-// Line mode off, echo off, Ctrl+C and Ctrl+Z as characters, no output processing.
-void enter_raw_mode();
+// Line mode off, echo off, Ctrl+C and Ctrl+Z as characters, no output processing. A job in the
+// background first stops until it is in the foreground. False, with nothing changed, when a break
+// signal ends that wait or the terminal refuses the change.
+[[nodiscard]] bool enter_raw_mode();
 // Raw mode is in force.
 bool raw();
 // Gives the terminal back: `farewell` as far as the terminal takes it within a short time, then

@@ -167,8 +167,45 @@ for entry in "${exit_paths[@]}"; do
   t kill-session -t "$name"
 done
 
+# A job in the background: started with "&" in an interactive shell, it stops before it takes the
+# terminal, as the shell's job control expects; the shell's `kill` (SIGTERM, then SIGCONT to the
+# stopped job) must end it within 1 s, with exit code 0, nothing drawn and the terminal's settings
+# as they were.
+background_job() {
+  local name=background_job shell="" pid="" i started ended
+  t new-session -d -s "$name" -x 80 -y 30 "env PS1='$ ' bash --norc --noprofile -i"
+  # The job is a shell that keeps the program's exit code (bash's own `wait` can still report
+  # the stop of a job that has ended since); that shell takes no notice of the signal.
+  t send-keys -t "$name" "stty -a > $work/$name.before; sh -c 'trap \"\" TERM; echo \$\$ > $work/$name.pid; \"\$0\"; echo \$? > $work/$name.rc' $program &" Enter
+  for i in $(seq "$wait_steps"); do
+    shell=$(cat "$work/$name.pid" 2>/dev/null)
+    [[ -n $shell ]] && read -r pid _ 2>/dev/null < "/proc/$shell/task/$shell/children"
+    [[ -n $pid ]] && grep -q '^State:.*stopped' "/proc/$pid/status" 2>/dev/null && break
+    sleep 0.05
+  done
+  grep -q '^State:.*stopped' "/proc/$pid/status" 2>/dev/null ||
+    { fail "$name: the job in the background did not stop"; return; }
+  started=$(date +%s%N)
+  t send-keys -t "$name" "kill %1; wait %1; stty -a > $work/$name.after; echo PROMPT" Enter
+  for i in $(seq 200); do
+    [[ -s $work/$name.rc ]] && break
+    sleep 0.01
+  done
+  ended=$(date +%s%N)
+  before_checks=$failures
+  if finished "$name" 0; then
+    (((ended - started) / 1000000 <= 1000)) ||
+      fail "$name: the job took $(((ended - started) / 1000000)) ms to end"
+    pane "$name" | grep -qF "${marker[gain]}" && fail "$name: the job drew on the terminal"
+    ((failures == before_checks)) &&
+      echo "ok: $name: stopped in the background, ended by kill with exit code 0, terminal settings unchanged"
+  fi
+  t kill-session -t "$name"
+}
+background_job
+
 if ((failures > 0)); then
   echo "$failures check(s) failed"
   exit 1
 fi
-echo "all ${#exit_paths[@]} exit paths passed"
+echo "all $((${#exit_paths[@]} + 1)) exit paths passed"

@@ -133,8 +133,10 @@ for term in dumb ""; do
   [[ $out == "TAVO kann sich hier nicht zeigen: "* ]] || fail "TERM='$term': '$out'"
 done
 
-# The installed program finds its terminal module and shows its first screen.
-out=$(TERM=xterm LANG=C.UTF-8 script -qec "env -u DISPLAY -u WAYLAND_DISPLAY timeout -s TERM 3 $bin" \
+# The installed program finds its terminal module and shows its first screen. It runs in the
+# foreground of script's terminal: without --foreground, timeout would put it into a process group
+# of its own, a job in the background that waits to be brought to the foreground.
+out=$(TERM=xterm LANG=C.UTF-8 script -qec "env -u DISPLAY -u WAYLAND_DISPLAY timeout --foreground -s TERM 3 $bin" \
       /dev/null < /dev/null | tr -d '\r' || true)
 [[ $out == *"DIAGRAMM ZUR ERMITTLUNG"* ]] || fail "the installed program shows no first screen in a terminal"
 
