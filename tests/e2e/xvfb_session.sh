@@ -13,6 +13,11 @@ for tool in Xvfb xdotool setxkbmap xkbcomp xwd convert cmp; do
   fi
 done
 
+# xdotool reads the texts that it types in the locale's character set, and the tests' texts are
+# UTF-8, whatever locale the test was started with.
+unset LC_ALL LC_CTYPE
+export LANG=C.UTF-8
+
 rm -rf "$work"
 mkdir -p "$work"
 failures=0
