@@ -432,7 +432,6 @@ class TerminalDevice final : public Device {
   bool kitty_ = false;
   bool rgb_colours_ = false;
   bool input_closed_ = false;
-
   bool output_gone_ = false;
   bool setup_pending_ = true;
   bool redraw_needed_ = false;
