@@ -4,12 +4,7 @@
 
 #include <cstdlib>
 
-#ifdef TAVO_HAVE_SDL_WINDOW
-#include "platform/sdl_window.hpp"
-#endif
-#ifdef TAVO_HAVE_TERMINAL
-#include "platform/terminal.hpp"
-#endif
+#include "app/front_end_loader.hpp"
 
 namespace tavo {
 namespace {
@@ -34,20 +29,18 @@ Surroundings look_around() {
 }
 
 std::unique_ptr<Device> try_window() {
-#ifdef TAVO_HAVE_SDL_WINDOW
-  return open_sdl_window_device();
-#else
-  return nullptr;
-#endif
+  if constexpr (!window_built) return nullptr;
+  // Without a display to reach, the window's libraries are not even loaded.
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    return nullptr;
+  }
+  return load_front_end(FrontEndKind::window);
 }
 
 std::unique_ptr<Device> try_terminal(const Surroundings& surroundings) {
   if (surroundings.terminal != TerminalFit::usable) return nullptr;
-#ifdef TAVO_HAVE_TERMINAL
-  return open_terminal_device();
-#else
-  return nullptr;
-#endif
+  if constexpr (!terminal_built) return nullptr;
+  return load_front_end(FrontEndKind::terminal);
 }
 
 }  // namespace

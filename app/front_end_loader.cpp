@@ -2,6 +2,8 @@
 // libraries of the front end it shows itself in. The modules lie beside the program in the build
 // and in the library folder of an installed one; a module once loaded stays until the end (its
 // signal handlers and exit handler stay with it).
+#include "app/front_end_loader.hpp"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -10,9 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/front_end_module.hpp"
-#include "platform/sdl_window.hpp"
-#include "platform/terminal.hpp"
+#include "console/front_end_module.hpp"
 
 namespace tavo {
 
@@ -47,16 +47,15 @@ std::unique_ptr<Device> open_front_end(const char* file_name, bool quiet) {
 
 }  // namespace
 
-std::unique_ptr<Device> open_sdl_window_device() {
-  // Without a display to reach, the window's libraries are not even loaded.
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-    return nullptr;
+std::unique_ptr<Device> load_front_end(FrontEndKind kind) {
+  switch (kind) {
+    case FrontEndKind::window:
+      // The window's libraries may well be missing on a machine without a desktop.
+      return open_front_end(window_module_file, true);
+    case FrontEndKind::terminal:
+      return open_front_end(terminal_module_file, false);
   }
-  return open_front_end(window_module_file, true);
-}
-
-std::unique_ptr<Device> open_terminal_device() {
-  return open_front_end(terminal_module_file, false);
+  return nullptr;
 }
 
 }  // namespace tavo

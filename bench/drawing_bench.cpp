@@ -9,7 +9,7 @@
 
 #include "console/text_screen.hpp"
 #include "console/vector_drawing.hpp"
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/session.hpp"
-#include "platform/headless.hpp"
-#include "platform/screen_pixels.hpp"
+#include "platform/headless/headless.hpp"
+#include "platform/pixels/screen_pixels.hpp"
 
 namespace tavo {
 namespace {

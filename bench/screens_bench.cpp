@@ -18,7 +18,7 @@
 #include "design/design_types.hpp"
 #include "design/element_series.hpp"
 #include "design/optimum_table.hpp"
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 #include "screens/gain_diagram.hpp"
 #include "screens/results_screen.hpp"
 

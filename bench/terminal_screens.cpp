@@ -19,10 +19,10 @@
 #include "app/program_flow.hpp"
 #include "console/device.hpp"
 #include "console/text_screen.hpp"
-#include "platform/symbol_picture.hpp"
-#include "platform/terminal_graphics.hpp"
-#include "platform/terminal_output.hpp"
-#include "platform/terminal_picture.hpp"
+#include "platform/terminal/symbol_picture.hpp"
+#include "platform/terminal/terminal_graphics.hpp"
+#include "platform/terminal/terminal_output.hpp"
+#include "platform/terminal/terminal_picture.hpp"
 
 namespace {
 

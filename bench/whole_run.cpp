@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/program_flow.hpp"
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 
 namespace {
 

@@ -2,14 +2,12 @@
 // terminal types cross it: a front end only shows the TextScreen model and fills the Keyboard.
 #pragma once
 
+#include "console/end_reason.hpp"
 #include "console/keyboard.hpp"
 
 namespace tavo {
 
 class TextScreen;
-
-// How a run ended; a front end may treat the last screen differently for each.
-enum class EndReason { normal_end, break_key, failure_report };
 
 class Device {
  public:

@@ -2,7 +2,7 @@
 // arithmetic failure that waits to be reported, and how a run ends.
 #pragma once
 
-#include "console/device.hpp"
+#include "console/end_reason.hpp"
 
 namespace tavo {
 

@@ -38,10 +38,19 @@ constexpr std::uint8_t control_code_of_bracket(char32_t character) {
   }
 }
 
+// The front ends fill the keyboard through the two virtual calls press() and request_break().
+// A front end loaded from a module carries a C++ runtime of its own; through these calls the
+// type-ahead's memory is always taken and given back by the program's code, which made the
+// keyboard, never by the module's.
 class Keyboard {
  public:
+  Keyboard() = default;
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+  virtual ~Keyboard() = default;
+
   // Type-ahead: keys are read in the order in which they were pressed.
-  void press(Key key) { waiting_.push_back(key); }
+  virtual void press(Key key) { waiting_.push_back(key); }
   bool has_key() const { return !waiting_.empty(); }
   Key take_key() {
     Key key = waiting_.front();
@@ -51,7 +60,7 @@ class Keyboard {
   std::size_t waiting_count() const { return waiting_.size(); }
 
   // Ctrl+Break: only sets the flag; the main flow acts on it at its polling points.
-  void request_break() { break_requested_ = true; }
+  virtual void request_break() { break_requested_ = true; }
   bool break_requested() const { return break_requested_; }
   // Acting on a break: the flag is cleared and every waiting key is thrown away.
   void take_break() {

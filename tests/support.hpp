@@ -7,7 +7,7 @@
 
 #include "console/session.hpp"
 #include "console/text_screen.hpp"
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 
 namespace tavo::testing {
 

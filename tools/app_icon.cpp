@@ -1,7 +1,7 @@
 // Writes TAVO's icon at each installed size as a PNG file, in the folders of the hicolor icon
 // theme: FOLDER/<size>x<size>/apps/NAME.png.
 //   tavo_app_icon FOLDER NAME
-#include "platform/app_icon.hpp"
+#include "platform/pixels/app_icon.hpp"
 
 #include <png.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_pixels.hpp"
+#include "platform/pixels/screen_pixels.hpp"
 #include "tools/typical_run.hpp"
 
 namespace {

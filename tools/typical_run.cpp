@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/program_flow.hpp"
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 
 namespace tavo {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/device.hpp"
-#include "platform/screen_pixels.hpp"
+#include "platform/pixels/screen_pixels.hpp"
 
 namespace tavo {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen_pixels.hpp"
+#include "platform/pixels/screen_pixels.hpp"
 
 namespace tavo {
 

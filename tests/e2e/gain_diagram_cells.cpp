@@ -9,7 +9,7 @@
 #include "console/cp437.hpp"
 #include "console/glyph_painter.hpp"
 #include "console/session.hpp"
-#include "platform/headless.hpp"
+#include "platform/headless/headless.hpp"
 #include "screens/gain_diagram.hpp"
 
 int main() {

@@ -9,7 +9,7 @@
 
 #include "console/line_input.hpp"
 #include "console/text_screen.hpp"
-#include "platform/terminal.hpp"
+#include "platform/terminal/terminal.hpp"
 
 namespace {
 

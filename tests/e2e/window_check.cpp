@@ -21,9 +21,9 @@
 #include "console/failure.hpp"
 #include "console/text_screen.hpp"
 #include "console/utf8.hpp"
-#include "platform/headless.hpp"
-#include "platform/screen_pixels.hpp"
-#include "platform/sdl_window.hpp"
+#include "platform/headless/headless.hpp"
+#include "platform/pixels/screen_pixels.hpp"
+#include "platform/window/sdl_window.hpp"
 
 namespace tavo {
 namespace {

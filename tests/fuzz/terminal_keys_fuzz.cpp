@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "console/keyboard.hpp"
-#include "platform/terminal_keys.hpp"
+#include "platform/terminal/terminal_keys.hpp"
 
 namespace {
 

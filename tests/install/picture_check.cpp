@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app_icon.hpp"
-#include "platform/screen_pixels.hpp"
+#include "platform/pixels/app_icon.hpp"
+#include "platform/pixels/screen_pixels.hpp"
 #include "tools/typical_run.hpp"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "app/program_flow.hpp"
-#include "platform/headless.hpp"
-#include "platform/screen_pixels.hpp"
+#include "platform/headless/headless.hpp"
+#include "platform/pixels/screen_pixels.hpp"
 
 namespace {
 

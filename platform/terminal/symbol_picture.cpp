@@ -1,0 +1,207 @@
+#include "platform/terminal/symbol_picture.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "console/cp437.hpp"
+#include "console/glyph_painter.hpp"
+
+namespace tavo {
+
+namespace {
+
+// The quadrant blocks by the quadrants they fill: bit 0 top left, 1 top right, 2 bottom left,
+// 3 bottom right.
+constexpr std::array<char32_t, 16> quadrant_glyphs = {
+    U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
+    U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588'};
+
+// The bit of the braille dot in column 0-1, row 0-3 of its cell.
+constexpr std::array<std::array<std::uint8_t, 4>, 2> braille_bits = {
+    {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
+
+using ColourCounts = std::array<int, 16>;
+
+// The colour drawn most (not colour 0), 0 where nothing is drawn.
+std::size_t most_drawn(const ColourCounts& counts) {
+  std::size_t best = 0;
+  for (std::size_t c = 1; c < counts.size(); ++c) {
+    if (counts[c] > 0 && (best == 0 || counts[c] > counts[best])) best = c;
+  }
+  return best;
+}
+
+// Whether the text cell shows exactly its recorded character on colour 0.
+bool shows_its_character(const TextScreen& screen, int row, int column) {
+  const Cell& cell = screen.row_cells(row)[static_cast<std::size_t>(column - 1)];
+  return shows_glyph(cell.character, cell.foreground, 0, screen.surface().cell_pixels(row, column),
+                     surface_width);
+}
+
+}  // namespace
+
+SymbolLayout symbol_layout(const TerminalSize& size) {
+  if (size.columns >= screen_columns && size.rows >= graphics_rows) {
+    return {screen_columns, graphics_rows};
+  }
+  // Shrunk to fit, keeping the picture's shape on cells twice as high as wide (or as the
+  // terminal says its cells are).
+  double cell_aspect = 0.5;
+  if (size.pixel_width > 0 && size.pixel_height > 0 && size.columns > 0 && size.rows > 0) {
+    cell_aspect = (static_cast<double>(size.pixel_width) / size.columns) /
+                  (static_cast<double>(size.pixel_height) / size.rows);
+  }
+  const double cells_wide_per_high =
+      (static_cast<double>(surface_width) / surface_height) / cell_aspect;
+  int rows = std::min(size.rows, static_cast<int>(size.columns / cells_wide_per_high));
+  rows = std::clamp(rows, 1, graphics_rows);
+  const int columns = std::clamp(static_cast<int>(rows * cells_wide_per_high + 0.5), 1,
+                                 std::clamp(size.columns, 1, screen_columns));
+  return {columns, rows};
+}
+
+TerminalColour terminal_colour_for(Rgb colour, bool rgb_colours) {
+  if (rgb_colours) return TerminalColour::from_rgb(colour);
+  int best = 0;
+  int best_distance = 1 << 30;
+  for (int n = 0; n < 16; ++n) {
+    const Rgb candidate = text_colour_rgb(n);
+    const int dr = colour.red - candidate.red;
+    const int dg = colour.green - candidate.green;
+    const int db = colour.blue - candidate.blue;
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < best_distance) {
+      best = n;
+      best_distance = distance;
+    }
+  }
+  return TerminalColour::indexed(terminal_colour_index(best));
+}
+
+TerminalCell line_art_cell(const GraphicsSurface& surface, int x0, int y0, int x1, int y1,
+                           bool rgb_colours) {
+  // The colours of each of the 2×4 dot parts; a quadrant is two dot parts above each other.
+  std::array<std::array<ColourCounts, 4>, 2> dots{};
+  ColourCounts cell_counts{};
+  for (int dot_column = 0; dot_column < 2; ++dot_column) {
+    const int left = x0 + (x1 - x0) * dot_column / 2;
+    const int right = std::max(left + 1, x0 + (x1 - x0) * (dot_column + 1) / 2);
+    for (int dot_row = 0; dot_row < 4; ++dot_row) {
+      const int top = y0 + (y1 - y0) * dot_row / 4;
+      const int bottom = std::max(top + 1, y0 + (y1 - y0) * (dot_row + 1) / 4);
+      ColourCounts& counts =
+          dots[static_cast<std::size_t>(dot_column)][static_cast<std::size_t>(dot_row)];
+      for (int y = top; y < std::min(bottom, surface_height); ++y) {
+        for (int x = left; x < std::min(right, surface_width); ++x) ++counts[surface.at(x, y) & 15];
+      }
+      for (std::size_t c = 0; c < counts.size(); ++c) cell_counts[c] += counts[c];
+    }
+  }
+  const PaletteRgb palette = palette_rgb(surface.palette);
+  const TerminalColour background = terminal_colour_for(palette[0], rgb_colours);
+  const std::size_t main = most_drawn(cell_counts);
+  if (main == 0) return TerminalCell{U' ', background, background, false};
+
+  // Quadrants: empty, or at least half drawn in one main colour.
+  std::array<std::size_t, 4> quadrant_colour{};
+  bool blocks = true;
+  for (std::size_t q = 0; q < 4 && blocks; ++q) {
+    ColourCounts counts{};
+    for (std::size_t half = 0; half < 2; ++half) {
+      const ColourCounts& part = dots[q & 1][(q >> 1) * 2 + half];
+      for (std::size_t c = 0; c < counts.size(); ++c) counts[c] += part[c];
+    }
+    int total = 0;
+    for (int count : counts) total += count;
+    const int drawn = total - counts[0];
+    if (drawn == 0) {
+      quadrant_colour[q] = 0;
+    } else if (drawn * 2 >= total) {
+      quadrant_colour[q] = most_drawn(counts);
+    } else {
+      blocks = false;
+    }
+  }
+  if (blocks) {
+    // At most two colours: the one of the cell's main colour in front, the other behind.
+    std::size_t other = main;
+    for (std::size_t colour : quadrant_colour) {
+      if (colour != main) other = colour;
+    }
+    bool two_colours = true;
+    std::size_t mask = 0;
+    for (std::size_t q = 0; q < 4; ++q) {
+      if (quadrant_colour[q] == main) {
+        mask |= std::size_t{1} << q;
+      } else if (quadrant_colour[q] != other) {
+        two_colours = false;
+      }
+    }
+    if (two_colours) {
+      return TerminalCell{
+          quadrant_glyphs[mask], terminal_colour_for(palette[main], rgb_colours),
+          other == main ? background : terminal_colour_for(palette[other], rgb_colours), false};
+    }
+  }
+  std::uint32_t bits = 0;
+  for (std::size_t dot_column = 0; dot_column < 2; ++dot_column) {
+    for (std::size_t dot_row = 0; dot_row < 4; ++dot_row) {
+      const ColourCounts& counts = dots[dot_column][dot_row];
+      int total = 0;
+      for (int count : counts) total += count;
+      if (total > counts[0]) bits |= braille_bits[dot_column][dot_row];
+    }
+  }
+  return TerminalCell{static_cast<char32_t>(0x2800 + bits),
+                      terminal_colour_for(palette[main], rgb_colours), background, false};
+}
+
+void redraw_symbol_rows(const TextScreen& screen, RowRange rows, bool rgb_colours,
+                        TerminalFrame& frame) {
+  const GraphicsSurface& surface = screen.surface();
+  const bool cell_for_cell = frame.columns == screen_columns && frame.rows == graphics_rows;
+  const TerminalColour background =
+      terminal_colour_for(palette_rgb(surface.palette)[0], rgb_colours);
+  for (int row = std::max(rows.first, 0) + 1; row <= std::min(rows.end, frame.rows); ++row) {
+    const int y0 = (row - 1) * surface_height / frame.rows;
+    const int y1 = row * surface_height / frame.rows;
+    for (int column = 1; column <= frame.columns; ++column) {
+      if (cell_for_cell && shows_its_character(screen, row, column)) {
+        // One cell of the terminal for each text cell: text shows as the terminal's own
+        // characters.
+        const Cell& cell = screen.row_cells(row)[static_cast<std::size_t>(column - 1)];
+        frame.at(row, column) = TerminalCell{
+            cp437_to_unicode(cell.character),
+            terminal_colour_for(ega_rgb(surface.palette[cell.foreground & 15]), rgb_colours),
+            background, false};
+        continue;
+      }
+      const int x0 = (column - 1) * surface_width / frame.columns;
+      const int x1 = column * surface_width / frame.columns;
+      frame.at(row, column) = line_art_cell(surface, x0, y0, x1, y1, rgb_colours);
+    }
+  }
+}
+
+TerminalFrame symbol_frame(const TextScreen& screen, int columns, int rows, bool rgb_colours) {
+  TerminalFrame frame(rows, columns);
+  redraw_symbol_rows(screen, RowRange{0, rows}, rgb_colours, frame);
+  return frame;
+}
+
+RowRange symbol_rows_of(RowRange pixel_rows, int frame_rows) {
+  // Cell row r shows the pixel rows from r × 480 / rows up to (r + 1) × 480 / rows.
+  RowRange rows{0, 0};
+  for (int row = 0; row < frame_rows; ++row) {
+    const int top = row * surface_height / frame_rows;
+    const int bottom = (row + 1) * surface_height / frame_rows;
+    if (bottom <= pixel_rows.first || top >= pixel_rows.end) continue;
+    if (rows.empty()) rows.first = row;
+    rows.end = row + 1;
+  }
+  return rows;
+}
+
+}  // namespace tavo

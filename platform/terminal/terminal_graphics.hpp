@@ -1,0 +1,84 @@
+// The 640×480 graphics mode on a terminal that draws pictures: the picture scaled to the
+// terminal's pixels on whole cells, and its bands of cell rows in sixel or kitty graphics.
+// Pure: no terminal is touched here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/changed_rows.hpp"
+#include "console/text_screen.hpp"
+#include "platform/terminal/symbol_picture.hpp"
+
+namespace tavo {
+
+enum class ImageProtocol { sixel, kitty };
+
+// The largest pixel size in either direction that a terminal's screen is taken to have; a
+// terminal that reports more is taken to have this much.
+inline constexpr int largest_screen_pixels = 8192;
+
+// How the picture is laid on the terminal in an image protocol: its size in pixels, the cells
+// it covers and where they stand (rows and columns left free above and beside them).
+struct PictureLayout {
+  int width = 0;
+  int height = 0;
+  int cell_width = 0;
+  int cell_height = 0;
+  int columns = 0;
+  int rows = 0;
+  int top = 0;
+  int left = 0;
+  bool operator==(const PictureLayout&) const = default;
+};
+
+// The layout of the picture scaled to the terminal: a whole-number scale where it fits at full
+// size, else shrunk; its cells centred on the terminal as the text screens are, the bottom row
+// always free so that the terminal never scrolls. Nothing (all zero) when the terminal does not
+// say its pixel size or is too small for a legible picture.
+PictureLayout picture_layout(const TerminalSize& size);
+
+// Colour numbers of a part of the picture, with the RGB of each number.
+struct IndexedPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // row by row, colour numbers 0-15
+  std::array<Rgb, 16> colours{};
+};
+
+// The surface scaled to width × height: by a whole number, each pixel repeated; shrunk, each
+// pixel the colour drawn most in its area (colour 0 only where nothing else is).
+IndexedPicture scaled_picture(const GraphicsSurface& surface, int width, int height);
+
+// Kitty graphics show each cell row of the picture as tiles of this many cell columns, each an
+// image of its own.
+inline constexpr int kitty_tile_columns = 16;
+
+// The cells of the cell rows `rows` and cell columns `columns` (from 0) of the picture laid out
+// as `layout`: the whole cells, colour 0 beyond the picture's right and bottom edges. Without
+// `columns`, all of them.
+IndexedPicture picture_band(const GraphicsSurface& surface, const PictureLayout& layout,
+                            RowRange rows, RowRange columns = RowRange{0, 1 << 30});
+
+// The cell rows of the layout that show any of the surface's pixel rows `pixel_rows`.
+RowRange picture_rows_of(RowRange pixel_rows, const PictureLayout& layout);
+
+// The cell columns of the layout that show any of the surface's pixel columns `pixel_columns`.
+RowRange picture_columns_of(RowRange pixel_columns, const PictureLayout& layout);
+
+// The picture as sixel graphics: one colour register for each colour number used, every pixel
+// painted.
+std::string encode_sixel(const IndexedPicture& picture);
+
+// The bytes that draw the cells of the cell rows `rows` and cell columns `columns` of the picture
+// where they belong on the terminal (at the layout's place), in place of what they showed. In
+// kitty graphics each tile of a cell row is an image of its own, replaced as a whole (all tiles
+// that the columns touch); in sixel the band of those cells is painted over what was there.
+// Without `columns`, whole rows.
+std::string encode_picture_rows(const GraphicsSurface& surface, const PictureLayout& layout,
+                                RowRange rows, ImageProtocol protocol,
+                                RowRange columns = RowRange{0, 1 << 30});
+
+}  // namespace tavo

@@ -1,0 +1,118 @@
+#include "platform/terminal/terminal_picture.hpp"
+
+#include <algorithm>
+#include <span>
+
+namespace tavo {
+
+namespace {
+
+// The pixel columns, from the first to the last, in which the pixel rows `rows` of the two
+// pictures differ.
+RowRange changed_columns(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                         RowRange rows) {
+  int first = surface_width;
+  int end = 0;
+  for (int y = rows.first; y < rows.end; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * surface_width;
+    int x = 0;
+    while (x < first &&
+           before[row + static_cast<std::size_t>(x)] == after[row + static_cast<std::size_t>(x)]) {
+      ++x;
+    }
+    first = std::min(first, x);
+    int last = surface_width;
+    while (last > end && before[row + static_cast<std::size_t>(last - 1)] ==
+                             after[row + static_cast<std::size_t>(last - 1)]) {
+      --last;
+    }
+    end = std::max(end, last);
+  }
+  return RowRange{first, end};
+}
+
+}  // namespace
+
+std::string TerminalPicture::show(const TextScreen& screen, const PictureTerminal& terminal,
+                                  const CharacterSet& charset) {
+  const GraphicsSurface& surface = screen.surface();
+  const std::span<const Cell> cells = screen.cells();
+  const bool afresh = !shown_ || terminal_ != terminal;
+
+  // The surface's pixel rows that changed; for symbols also those of the text cells whose
+  // character changed (a character is shown as such only where it is the one recorded).
+  RowRange pixel_rows{0, surface_height};
+  if (!afresh && palette_ == surface.palette) {
+    pixel_rows = changed_rows(std::span<const std::uint8_t>(pixels_),
+                              std::span<const std::uint8_t>(surface.pixels), surface_width);
+    if (protocol_ == Protocol::symbols && cells.size() == cells_.size()) {
+      const RowRange cell_rows =
+          changed_rows(std::span<const Cell>(cells_), cells, std::size_t{screen_columns});
+      if (!cell_rows.empty()) {
+        const RowRange text_pixels{cell_rows.first * cell_height, cell_rows.end * cell_height};
+        pixel_rows = pixel_rows.empty() ? text_pixels
+                                        : RowRange{std::min(pixel_rows.first, text_pixels.first),
+                                                   std::max(pixel_rows.end, text_pixels.end)};
+      }
+    }
+  }
+  if (!afresh && pixel_rows.empty()) return {};
+
+  std::string out;
+  if (afresh) {
+    if (kitty_images_shown()) out += sequence::kitty_delete_images;
+    terminal_ = terminal;
+    layout_ = (terminal.sixel || terminal.kitty) ? picture_layout(terminal.size) : PictureLayout{};
+    protocol_ = layout_.columns == 0 ? Protocol::symbols
+                : terminal.kitty     ? Protocol::kitty
+                                     : Protocol::sixel;
+  }
+
+  if (protocol_ == Protocol::symbols) {
+    const SymbolLayout symbols = symbol_layout(terminal.size);
+    TerminalFrame frame = afresh ? TerminalFrame(symbols.rows, symbols.columns) : frame_;
+    frame.top = terminal.top;
+    frame.left = terminal.left;
+    redraw_symbol_rows(screen, symbol_rows_of(pixel_rows, frame.rows), terminal.rgb_colours, frame);
+    out += encode_frame(afresh ? nullptr : &frame_, frame, charset);
+    frame_ = std::move(frame);
+    rows_ = frame_.rows;
+    top_ = frame_.top;
+  } else {
+    // Cleared in black, so that no strip of the terminal's own background shows beside the
+    // picture.
+    if (afresh) {
+      out += sequence::hide_cursor;
+      out += sequence::black_background;
+      out += sequence::cursor_home;
+      out += sequence::clear_screen;
+      out += sequence::reset_colours;
+    }
+    // Only the cells that show changed pixels: a band of them in sixel, their tiles in kitty.
+    const RowRange columns =
+        afresh ? RowRange{0, layout_.columns}
+               : picture_columns_of(
+                     changed_columns(std::span<const std::uint8_t>(pixels_),
+                                     std::span<const std::uint8_t>(surface.pixels), pixel_rows),
+                     layout_);
+    out += encode_picture_rows(
+        surface, layout_, picture_rows_of(pixel_rows, layout_),
+        protocol_ == Protocol::kitty ? ImageProtocol::kitty : ImageProtocol::sixel, columns);
+    rows_ = layout_.rows;
+    top_ = layout_.top;
+  }
+  shown_ = true;
+  // Only the rows that changed differ from the copy kept.
+  if (afresh) {
+    pixels_ = surface.pixels;
+  } else {
+    const auto from = static_cast<std::ptrdiff_t>(pixel_rows.first) * surface_width;
+    const auto to = static_cast<std::ptrdiff_t>(pixel_rows.end) * surface_width;
+    std::copy(surface.pixels.begin() + from, surface.pixels.begin() + to, pixels_.begin() + from);
+  }
+  palette_ = surface.palette;
+  std::copy(cells.begin(), cells.end(), cells_.begin());
+  return out;
+}
+
+}  // namespace tavo

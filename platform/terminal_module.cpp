@@ -1,7 +1,0 @@
-// The terminal front end as a module: its entry point.
-#include "platform/front_end_module.hpp"
-#include "platform/terminal.hpp"
-
-tavo::Device* tavo_open_front_end() {
-  return tavo::open_terminal_device().release();
-}

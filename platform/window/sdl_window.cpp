@@ -1,0 +1,362 @@
+#include "platform/window/sdl_window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "console/text_screen.hpp"
+#include "platform/pixels/app_icon.hpp"
+#include "platform/pixels/screen_pixels.hpp"
+#include "platform/window/sdl_keys.hpp"
+#include "platform/window/sdl_signals.hpp"
+#include "platform/window/sdl_x11.hpp"
+
+namespace tavo {
+
+namespace {
+
+// Blinking characters are shown and hidden in turn, about twice a second as on the PC.
+constexpr Uint64 blink_phase_ms = 267;
+// Room left on the desktop for the window's frame and title when the first size is chosen.
+constexpr int decoration_allowance = 48;
+
+bool is_real_display(const char* driver) {
+  if (driver == nullptr) return false;
+  for (const char* name : {"x11", "wayland", "windows", "cocoa"}) {
+    if (std::strcmp(driver, name) == 0) return true;
+  }
+  return false;
+}
+
+class SdlWindowDevice final : public Device {
+ public:
+  SdlWindowDevice(SDL_Window* window, std::unique_ptr<SignalWatcher> signals, Uint32 signal_event)
+      : window_(window), signals_(std::move(signals)), signal_event_(signal_event) {}
+  SdlWindowDevice(const SdlWindowDevice&) = delete;
+  SdlWindowDevice& operator=(const SdlWindowDevice&) = delete;
+  ~SdlWindowDevice() override { close(); }
+
+  void present(const TextScreen& screen) override;
+  void pump(Keyboard& keyboard) override;
+  void wait(Keyboard& keyboard) override;
+  void finish(const TextScreen& screen, EndReason reason) override;
+
+ private:
+  void handle(const SDL_Event& event, Keyboard& keyboard);
+  void end_by_window(Keyboard& keyboard);
+  static bool text_follows();
+  void show(const TextScreen& screen);
+  void show_frame(RowRange rows);
+  void close();
+
+  SDL_Window* window_;
+  std::unique_ptr<SignalWatcher> signals_;
+  Uint32 signal_event_;
+  SDL_Surface* staging_ = nullptr;  // only for a window surface that is not 32-bit RGB
+  ScreenImage frame_;               // what the window shows, unscaled
+  ScreenImage next_frame_;          // the frame being made, compared with the one shown
+  // The window surface that holds the frame shown, and its size.
+  SDL_Surface* drawn_surface_ = nullptr;
+  int drawn_width_ = 0;
+  int drawn_height_ = 0;
+  const TextScreen* shown_ = nullptr;
+  bool blinking_ = false;
+  bool blink_on_ = true;
+  Uint64 next_blink_ = 0;
+  bool redraw_pending_ = false;  // the whole window needs drawing again
+  bool window_shown_ = false;    // with the first frame: no empty window before it
+  bool full_screen_ = false;
+  bool ended_by_window_ = false;   // closed, or ended by a signal: nothing is left to show
+  bool window_destroyed_ = false;  // from outside, without a close request
+  bool holding_last_screen_ = false;
+  bool last_key_repeated_ = false;
+  std::uint16_t modifiers_ = 0;     // of the latest key event, for the text that follows it
+  std::int32_t text_scancode_ = 0;  // the key press whose text comes next (0: none)
+};
+
+void SdlWindowDevice::present(const TextScreen& screen) {
+  shown_ = &screen;
+  const bool blinking = has_blinking_cells(screen);
+  if (blinking && !blinking_) {
+    blink_on_ = true;
+    next_blink_ = SDL_GetTicks64() + blink_phase_ms;
+  }
+  blinking_ = blinking;
+  if (!window_shown_) {
+    SDL_ShowWindow(window_);
+    window_shown_ = true;
+  }
+  show(screen);
+}
+
+// Renders the model and puts into the window the rows that differ from what it shows.
+void SdlWindowDevice::show(const TextScreen& screen) {
+  render_screen(screen, blink_on_, next_frame_);
+  // A change of the display mode changes the size of the frame and where it goes.
+  if (next_frame_.height != frame_.height) redraw_pending_ = true;
+  const RowRange rows = changed_rows(frame_, next_frame_);
+  std::swap(frame_, next_frame_);
+  show_frame(rows);
+}
+
+void SdlWindowDevice::pump(Keyboard& keyboard) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle(event, keyboard);
+  if (redraw_pending_) show_frame({0, 0});
+}
+
+void SdlWindowDevice::wait(Keyboard& keyboard) {
+  pump(keyboard);
+  while (!keyboard.has_key() && !keyboard.break_requested()) {
+    SDL_Event event;
+    int got = 0;
+    if (blinking_) {
+      const Uint64 now = SDL_GetTicks64();
+      if (now >= next_blink_) {
+        blink_on_ = !blink_on_;
+        next_blink_ = now + blink_phase_ms;
+        if (shown_ != nullptr) show(*shown_);
+        continue;
+      }
+      got = SDL_WaitEventTimeout(&event, static_cast<int>(next_blink_ - now));
+      if (got == 0) continue;
+    } else {
+      got = SDL_WaitEvent(&event);
+      if (got == 0) {
+        SDL_Delay(10);  // an error of the event queue: do not spin on it
+        continue;
+      }
+    }
+    handle(event, keyboard);
+    pump(keyboard);
+  }
+}
+
+void SdlWindowDevice::finish(const TextScreen& screen, EndReason) {
+  // A text screen with something on it (a failure report, an entry screen left by a break)
+  // stays until a key is pressed or the window is closed, as it stayed on the PC's monitor.
+  if (window_ != nullptr && !ended_by_window_ && screen.mode() == DisplayMode::text_80x25 &&
+      shows_anything(render_screen(screen))) {
+    present(screen);
+    holding_last_screen_ = true;
+    // Keys typed before the last screen appeared do not count.
+    Keyboard typed_before;
+    pump(typed_before);
+    if (!ended_by_window_) {
+      Keyboard typed_now;
+      wait(typed_now);
+    }
+  }
+  close();
+}
+
+void SdlWindowDevice::end_by_window(Keyboard& keyboard) {
+  ended_by_window_ = true;
+  keyboard.request_break();
+}
+
+void SdlWindowDevice::handle(const SDL_Event& event, Keyboard& keyboard) {
+  KeyOutcome outcome;
+  switch (event.type) {
+    case SDL_QUIT:
+      end_by_window(keyboard);
+      return;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        end_by_window(keyboard);
+      } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                 event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                 event.window.event == SDL_WINDOWEVENT_SHOWN) {
+        redraw_pending_ = true;
+      }
+      return;
+    case SDL_KEYUP:
+      modifiers_ = event.key.keysym.mod;
+      return;
+    case SDL_KEYDOWN:
+      modifiers_ = event.key.keysym.mod;
+      text_scancode_ = event.key.keysym.scancode;
+      last_key_repeated_ = event.key.repeat != 0;
+      // A key held down from before does not end the wait at the last screen.
+      if (holding_last_screen_ && last_key_repeated_) return;
+      outcome = map_sdl_key({SdlKeyEvent::Kind::key_down,
+                             event.key.keysym.sym,
+                             event.key.keysym.scancode,
+                             modifiers_,
+                             {},
+                             text_follows()});
+      break;
+    case SDL_TEXTINPUT:
+      if (holding_last_screen_ && last_key_repeated_) return;
+      outcome = map_sdl_key(
+          {SdlKeyEvent::Kind::text_input, 0, text_scancode_, modifiers_, event.text.text});
+      // Only the first text after a key press is that key's own.
+      text_scancode_ = 0;
+      break;
+    default:
+      if (x11::destroyed(event)) {
+        window_destroyed_ = true;
+        end_by_window(keyboard);
+      } else if (event.type == signal_event_) {
+        end_by_window(keyboard);
+      }
+      return;
+  }
+  for (const Key key : outcome.keys) keyboard.press(key);
+  if (outcome.break_key) keyboard.request_break();
+  if (outcome.toggle_full_screen) {
+    full_screen_ = !full_screen_;
+    SDL_SetWindowFullscreen(window_,
+                            full_screen_ ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0U);
+    redraw_pending_ = true;
+  }
+}
+
+// SDL queues the text of a key press right behind it, both taken from one event of the display.
+bool SdlWindowDevice::text_follows() {
+  SDL_Event next;
+  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+         next.type == SDL_TEXTINPUT;
+}
+
+void SdlWindowDevice::show_frame(RowRange rows) {
+  if (!window_shown_) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const Uint32 format = surface->format->format;
+  const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+  // A new surface (after a resize), an exposed window or a surface of another pixel format is
+  // drawn whole; otherwise only the rows that changed.
+  const bool whole = redraw_pending_ || surface != drawn_surface_ || surface->w != drawn_width_ ||
+                     surface->h != drawn_height_ || !direct;
+  redraw_pending_ = false;
+  if (!whole && rows.empty()) return;
+  SDL_Surface* target = surface;
+  if (!direct) {
+    if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
+      SDL_FreeSurface(staging_);
+      staging_ =
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+      if (staging_ == nullptr) return;
+    }
+    target = staging_;
+  }
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  const PixelTarget pixels{static_cast<Pixel*>(target->pixels), target->w, target->h,
+                           target->pitch / 4};
+  const Pixel alpha = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000U : 0U;
+  const Placement placement = place_image(target->w, target->h, frame_.width, frame_.height);
+  if (whole) {
+    scale_into(frame_, placement, pixels, alpha);
+  } else {
+    scale_rows(frame_, placement, pixels, rows, alpha);
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (!direct) SDL_BlitSurface(staging_, nullptr, surface, nullptr);
+  drawn_surface_ = surface;
+  drawn_width_ = surface->w;
+  drawn_height_ = surface->h;
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  const RowRange band = target_rows(placement, rows, surface->h);
+  const SDL_Rect changed{0, band.first, surface->w, band.end - band.first};
+  if (changed.h > 0) SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+}
+
+// The signal watcher stops last: closing the window and SDL needs the X server, and a signal
+// that came before ends the process when the server does not answer.
+void SdlWindowDevice::close() {
+  if (window_ == nullptr) return;
+  SDL_FreeSurface(staging_);
+  staging_ = nullptr;
+  if (window_destroyed_) {
+    // SDL would wait for the window that is gone to be unmapped, for ever: leave SDL as it is,
+    // the process ends next.
+    window_ = nullptr;
+  } else {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+    x11::after_end();
+  }
+  signals_->stop();
+}
+
+// The first window size: the largest whole-number scale of 640×480 that the desktop has room for.
+int first_scale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return std::max(
+      1, std::min(usable.w / surface_width, (usable.h - decoration_allowance) / surface_height));
+}
+
+}  // namespace
+
+std::unique_ptr<Device> open_sdl_window_device() {
+#if !defined(_WIN32) && !defined(__APPLE__)
+  // Here only X11 and Wayland are real displays, and neither is reachable without its variable.
+  // SDL would load its X11 driver only to find no server: 1.2 MB more in the terminal.
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return nullptr;
+#endif
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window surface with our own integer scaling: no renderer, no GL stack, no vsync.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Only the drivers of real displays are tried (the offscreen and KMSDRM drivers never are).
+  // Wayland only when a compositor announces itself: its library otherwise complains on the
+  // terminal that the terminal front end is about to use.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") != nullptr
+                                        ? "x11,wayland,windows,cocoa"
+                                        : "x11,windows,cocoa");
+  // The window class (X11) and application id (Wayland), read when SDL starts, name the desktop
+  // entry: the desktop shows the window under TAVO's menu entry and icon. The icon itself is
+  // set on the window below, for the title bar and the task list.
+  ::setenv("SDL_VIDEO_X11_WMCLASS", TAVO_APP_ID, 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVO_APP_ID, 0);
+  auto signals = std::make_unique<SignalWatcher>();
+  x11::before_start();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0 || !is_real_display(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    x11::after_end();
+    return nullptr;
+  }
+  const Uint32 signal_event = SDL_RegisterEvents(1);
+  const int scale = first_scale();
+  SDL_Window* window = SDL_CreateWindow("TAVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        surface_width * scale, surface_height * scale,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (window != nullptr) {
+    std::vector<std::uint32_t> icon = app_icon_argb(64);
+    SDL_Surface* icon_surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 64, 64, 32, 64 * 4,
+                                                                   SDL_PIXELFORMAT_ARGB8888);
+    if (icon_surface != nullptr) SDL_SetWindowIcon(window, icon_surface);
+    SDL_FreeSurface(icon_surface);
+  }
+  if (window == nullptr || signal_event == static_cast<Uint32>(-1)) {
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+    x11::after_end();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, surface_width, surface_height);
+  for (const Uint32 unused : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
+                              SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION,
+                              SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) {
+    SDL_EventState(unused, SDL_IGNORE);
+  }
+  SDL_StartTextInput();
+  x11::watch(window);
+  signals->start(signal_event);
+  return std::make_unique<SdlWindowDevice>(window, std::move(signals), signal_event);
+}
+
+}  // namespace tavo

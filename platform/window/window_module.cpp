@@ -1,0 +1,7 @@
+// The window front end as a module: its entry point.
+#include "console/front_end_module.hpp"
+#include "platform/window/sdl_window.hpp"
+
+tavo::Device* tavo_open_front_end() {
+  return tavo::open_sdl_window_device().release();
+}

@@ -1,7 +1,0 @@
-// The window front end as a module: its entry point.
-#include "platform/front_end_module.hpp"
-#include "platform/sdl_window.hpp"
-
-tavo::Device* tavo_open_front_end() {
-  return tavo::open_sdl_window_device().release();
-}

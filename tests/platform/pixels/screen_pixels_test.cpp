@@ -1,0 +1,279 @@
+#include "platform/pixels/screen_pixels.hpp"
+
+#include <string>
+#include <vector>
+
+#include "console/font.hpp"
+#include "tests/support.hpp"
+
+namespace tavo::testing {
+namespace {
+
+using ScreenPixelsTest = ConsoleTest;
+
+constexpr Pixel black = 0x000000;
+constexpr Pixel blue = 0x0000AA;
+constexpr Pixel brown = 0xAA5500;
+constexpr Pixel light_grey = 0xAAAAAA;
+constexpr Pixel yellow = 0xFFFF55;
+constexpr Pixel light_red = 0xFF5555;
+
+// Checks the 8×16 pixels of a text cell against a glyph drawn in two colours.
+void expect_cell(const ScreenImage& image, int row, int column, std::uint8_t character,
+                 Pixel foreground, Pixel background) {
+  const GlyphRows& rows = glyph(character);
+  for (int y = 0; y < cell_height; ++y) {
+    for (int x = 0; x < cell_width; ++x) {
+      const bool set = (rows[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
+      ASSERT_EQ(image.rgb((column - 1) * cell_width + x, (row - 1) * cell_height + y),
+                set ? foreground : background)
+          << "cell " << row << "," << column << " pixel " << x << "," << y;
+    }
+  }
+}
+
+TEST_F(ScreenPixelsTest, TextCellShowsItsGlyphInItsColours) {
+  session.set_colours(14, 6);
+  session.set_cursor(3, 5);
+  session.write_text("A");
+  const ScreenImage image = render_screen(screen);
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 400);
+  expect_cell(image, 3, 5, 'A', yellow, brown);
+  // The cells around keep the colours of the start-up screen.
+  expect_cell(image, 3, 4, ' ', light_grey, black);
+  expect_cell(image, 3, 6, ' ', light_grey, black);
+  expect_cell(image, 2, 5, ' ', light_grey, black);
+  expect_cell(image, 25, 80, ' ', light_grey, black);
+}
+
+TEST_F(ScreenPixelsTest, BlinkingCellShowsItsGlyphOnlyInTheOnPhase) {
+  session.set_colours(16 + 12, 1);
+  session.set_cursor(10, 1);
+  session.write_text("X");
+  session.set_colours(12, 1);
+  session.write_text("Y");
+  EXPECT_TRUE(has_blinking_cells(screen));
+  const ScreenImage on = render_screen(screen, true);
+  const ScreenImage off = render_screen(screen, false);
+  expect_cell(on, 10, 1, 'X', light_red, blue);
+  expect_cell(off, 10, 1, ' ', light_red, blue);
+  expect_cell(off, 10, 2, 'Y', light_red, blue);
+}
+
+TEST_F(ScreenPixelsTest, OnlyTextCellsBlink) {
+  EXPECT_FALSE(has_blinking_cells(screen));
+  session.set_colours(16 + 7, 0);
+  session.write_text("x");
+  EXPECT_TRUE(has_blinking_cells(screen));
+  session.select_mode(DisplayMode::graphics_640x480);
+  EXPECT_FALSE(has_blinking_cells(screen));
+}
+
+TEST_F(ScreenPixelsTest, TextCursorUnderlinesItsCellInTheCellsForeground) {
+  session.set_colours(14, 1);
+  session.set_cursor(25, 79);
+  session.put_text("ab");  // the cursor stays on the last cell, a scroll pending
+  ASSERT_TRUE(screen.cursor_position().wrap_pending);
+  const ScreenImage hidden = render_screen(screen);
+  screen.show_text_cursor(true);
+  const ScreenImage shown = render_screen(screen);
+  for (int y = 384; y < 400; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool underline = x >= 632 && y >= 398;
+      ASSERT_EQ(shown.rgb(x, y), underline ? yellow : hidden.rgb(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(shown.pixels.size(), hidden.pixels.size());
+}
+
+TEST_F(ScreenPixelsTest, GraphicsPixelsShowThroughThePalette) {
+  session.select_mode(DisplayMode::graphics_640x480);
+  for (int colour = 0; colour < 16; ++colour)
+    screen.drawing_surface().at(colour, 479) = static_cast<std::uint8_t>(colour);
+  const ScreenImage image = render_screen(screen);
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 480);
+  const std::vector<Pixel> pc_colours = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                         0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                         0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  for (int colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(image.rgb(colour, 479), pc_colours[static_cast<std::size_t>(colour)]) << colour;
+  }
+  // A background for colour 0 changes every pixel of colour 0 at once.
+  session.set_colours(15, 0x3C);
+  const ScreenImage recoloured = render_screen(screen);
+  EXPECT_EQ(recoloured.rgb(0, 0), 0xFF5555U);
+  EXPECT_EQ(recoloured.rgb(0, 479), 0xFF5555U);
+  EXPECT_EQ(recoloured.rgb(1, 479), blue);
+  // The colour numbers stay; only the colour they are shown in changes, and with it every row.
+  EXPECT_EQ(recoloured.pixels, image.pixels);
+  EXPECT_EQ(changed_rows(image, recoloured), (RowRange{0, 480}));
+}
+
+TEST_F(ScreenPixelsTest, RgbPixelsAreTheColoursOfTheColourNumbers) {
+  session.set_colours(14, 1);
+  session.set_cursor(2, 3);
+  session.write_text("W");
+  const ScreenImage image = render_screen(screen);
+  const std::vector<Pixel> rgb = rgb_pixels(image);
+  ASSERT_EQ(rgb.size(), std::size_t{640 * 400});
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      ASSERT_EQ(rgb[static_cast<std::size_t>(y * image.width + x)], image.rgb(x, y))
+          << x << "," << y;
+    }
+  }
+  EXPECT_EQ(rgb[static_cast<std::size_t>(16 * 640 + 16)], blue);  // the top left of cell 2,3
+}
+
+TEST_F(ScreenPixelsTest, GraphicsTextIsThePaintedPixels) {
+  session.select_mode(DisplayMode::graphics_640x480);
+  session.set_colours(14, 0);
+  session.set_cursor(30, 80);
+  session.write_text("Q");
+  expect_cell(render_screen(screen), 30, 80, 'Q', yellow, black);
+}
+
+TEST_F(ScreenPixelsTest, ShowsAnythingOnlyWithAVisiblePixel) {
+  session.clear_screen();
+  EXPECT_FALSE(shows_anything(render_screen(screen)));
+  session.write_text("   ");  // blanks on black
+  EXPECT_FALSE(shows_anything(render_screen(screen)));
+  session.write_text(".");
+  EXPECT_TRUE(shows_anything(render_screen(screen)));
+  session.set_colours(0, 7);
+  session.clear_screen();  // an empty light grey screen
+  EXPECT_TRUE(shows_anything(render_screen(screen)));
+}
+
+struct PlacementCase {
+  const char* name;
+  int window_width, window_height, image_width, image_height;
+  Placement expected;
+};
+
+class PlaceImage : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PlaceImage, LargestWholeScaleCentred) {
+  const PlacementCase& c = GetParam();
+  EXPECT_EQ(place_image(c.window_width, c.window_height, c.image_width, c.image_height),
+            c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PlaceImage,
+    ::testing::Values(PlacementCase{"exact", 640, 480, 640, 480, {1, 0, 0}},
+                      PlacementCase{"graphics_in_1000x800", 1000, 800, 640, 480, {1, 180, 160}},
+                      PlacementCase{"double", 1280, 960, 640, 480, {2, 0, 0}},
+                      PlacementCase{"double_with_room", 1300, 1000, 640, 480, {2, 10, 20}},
+                      PlacementCase{"height_decides", 1920, 1080, 640, 480, {2, 320, 60}},
+                      PlacementCase{"width_decides", 1300, 2000, 640, 480, {2, 10, 520}},
+                      PlacementCase{"text_in_640x480", 640, 480, 640, 400, {1, 0, 40}},
+                      PlacementCase{"text_in_1280x960", 1280, 960, 640, 400, {2, 0, 80}},
+                      PlacementCase{"text_full_hd", 1920, 1080, 640, 400, {2, 320, 140}},
+                      PlacementCase{"too_small", 600, 400, 640, 480, {1, -20, -40}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A 3×2 image of distinct pixels, scaled into a buffer whose rows are longer than the target.
+class ScaleInto : public ::testing::Test {
+ protected:
+  static constexpr Pixel guard = 0x12345678;
+  static constexpr int pitch = 12;
+
+  ScreenImage image{3,
+                    2,
+                    {0x000000, 0x010101, 0x020202, 0x030303, 0x040404, 0x050505, 0x060606},
+                    {1, 2, 3, 4, 5, 6}};
+  std::vector<Pixel> buffer = std::vector<Pixel>(static_cast<std::size_t>(pitch * 7), guard);
+
+  Pixel at(int x, int y) const { return buffer[static_cast<std::size_t>(y * pitch + x)]; }
+  // What the image shows at a target pixel under a placement, black outside it.
+  Pixel source_at(Placement p, int x, int y) const {
+    const int sx = x - p.left;
+    const int sy = y - p.top;
+    if (sx < 0 || sy < 0 || sx >= image.width * p.scale || sy >= image.height * p.scale) return 0;
+    return image.rgb(sx / p.scale, sy / p.scale);
+  }
+};
+
+TEST_F(ScaleInto, EverySourcePixelBecomesASquareWithBlackAround) {
+  const Placement placement{2, 2, 1};
+  scale_into(image, placement, PixelTarget{buffer.data(), 10, 7, pitch});
+  for (int y = 0; y < 7; ++y) {
+    for (int x = 0; x < pitch; ++x) {
+      const Pixel expected = x < 10 ? source_at(placement, x, y) : guard;
+      ASSERT_EQ(at(x, y), expected) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(at(2, 1), 0x010101U);
+  EXPECT_EQ(at(7, 4), 0x060606U);
+}
+
+TEST_F(ScaleInto, ClipsAnImageLargerThanTheTarget) {
+  const Placement placement{3, -4, -2};
+  scale_into(image, placement, PixelTarget{buffer.data(), 4, 3, pitch});
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x) ASSERT_EQ(at(x, y), source_at(placement, x, y)) << x << "," << y;
+    EXPECT_EQ(at(4, y), guard);
+  }
+  EXPECT_EQ(at(0, 0), 0x020202U);
+  EXPECT_EQ(at(3, 0), 0x030303U);
+  EXPECT_EQ(at(3, 1), 0x060606U);
+  EXPECT_EQ(at(0, 2), 0x050505U);
+  EXPECT_EQ(at(0, 3), guard);
+}
+
+TEST_F(ScaleInto, ScaleRowsWritesOnlyTheTargetRowsOfItsImageRows) {
+  const Placement placement{2, 2, 1};
+  scale_rows(image, placement, PixelTarget{buffer.data(), 10, 7, pitch}, RowRange{1, 2});
+  for (int y = 0; y < 7; ++y) {
+    for (int x = 0; x < pitch; ++x) {
+      const bool written = y >= 3 && y < 5 && x < 10;  // image row 1 at scale 2, from top 1
+      ASSERT_EQ(at(x, y), written ? source_at(placement, x, y) : guard) << x << "," << y;
+    }
+  }
+}
+
+TEST(TargetRows, AreClippedToTheTarget) {
+  EXPECT_EQ(target_rows(Placement{2, 0, 1}, RowRange{1, 2}, 7), (RowRange{3, 5}));
+  EXPECT_EQ(target_rows(Placement{2, 0, -3}, RowRange{0, 2}, 3), (RowRange{0, 1}));
+  EXPECT_EQ(target_rows(Placement{3, 0, 0}, RowRange{2, 4}, 7), (RowRange{6, 7}));
+}
+
+// Only the rows between the first and the last change need to reach the window again.
+TEST(ChangedRows, SpanFromTheFirstToTheLastChange) {
+  ScreenImage before{4, 12, {0x000000, 0xFFFFFF, 0x555555}, std::vector<std::uint8_t>(48, 2)};
+  ScreenImage after = before;
+  EXPECT_TRUE(changed_rows(before, after).empty());
+  after.pixels[5 * 4 + 3] = 1;
+  EXPECT_EQ(changed_rows(before, after), (RowRange{5, 6}));
+  after.pixels[10 * 4] = 0;
+  after.pixels[3 * 4 + 1] = 0;
+  EXPECT_EQ(changed_rows(before, after), (RowRange{3, 11}));
+  const ScreenImage other_size{4, 10, before.colours, std::vector<std::uint8_t>(40, 2)};
+  EXPECT_EQ(changed_rows(before, other_size), (RowRange{0, 10}));
+}
+
+// A new colour for one colour number changes the pixels of that number wherever they are.
+TEST(ChangedRows, ANewColourChangesEveryRow) {
+  const ScreenImage before{4, 12, {0x000000, 0xFFFFFF, 0x555555}, std::vector<std::uint8_t>(48, 2)};
+  ScreenImage after = before;
+  after.colours[0] = 0xFF5555;  // a colour no pixel shows still counts
+  EXPECT_EQ(changed_rows(before, after), (RowRange{0, 12}));
+  after = before;
+  after.colours[2] = 0x0000AA;
+  after.pixels[7] = 1;
+  EXPECT_EQ(changed_rows(before, after), (RowRange{0, 12}));
+}
+
+TEST_F(ScaleInto, OrsTheAlphaIntoEveryPixel) {
+  scale_into(image, Placement{1, 1, 0}, PixelTarget{buffer.data(), 5, 2, pitch}, 0xFF000000);
+  EXPECT_EQ(at(0, 0), 0xFF000000U);
+  EXPECT_EQ(at(1, 0), 0xFF010101U);
+  EXPECT_EQ(at(3, 1), 0xFF060606U);
+  EXPECT_EQ(at(4, 1), 0xFF000000U);
+}
+
+}  // namespace
+}  // namespace tavo::testing

@@ -1,0 +1,307 @@
+#include "platform/terminal/terminal_keys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavo {
+namespace {
+
+using std::chrono::milliseconds;
+
+struct Feed {
+  int at_ms;          // when the bytes arrive, on the simulated clock
+  std::string bytes;  // fed one at a time
+};
+
+struct KeyCase {
+  const char* name;
+  std::vector<Feed> feeds;
+  int settle_at_ms;  // the decoder is asked to settle at this time; -1: not asked
+  std::vector<Key> keys;
+  bool break_requested = false;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// When a pending sequence has timed out, and a while before it does.
+constexpr int timed_out = static_cast<int>(TerminalKeyDecoder::escape_timeout.count()) + 10;
+constexpr int not_yet = static_cast<int>(TerminalKeyDecoder::escape_timeout.count()) - 10;
+
+Key code(int c) {
+  return Key::character(static_cast<std::uint8_t>(c));
+}
+
+const std::vector<KeyCase> key_cases = {
+    {"LoneEscapeAfterTimeout", {{0, "\x1b"}}, timed_out, {code(27)}},
+    {"EscapeStillPendingBeforeTimeout", {{0, "\x1b"}}, not_yet, {}},
+    {"EscapeThenLetterLaterIsTwoKeys", {{0, "\x1b"}, {80, "x"}}, -1, {code(27), code('x')}},
+    {"AltLetterHasNoCode", {{0, "\x1b"}, {5, "x"}}, -1, {Key::without_code()}},
+    {"TwoEscapes", {{0, "\x1b\x1b"}}, timed_out, {code(27), code(27)}},
+    {"CsiLeft", {{0, "\x1b[D"}}, timed_out, {Key::left()}},
+    {"Ss3Left", {{0, "\x1bOD"}}, timed_out, {Key::left()}},
+    {"ShiftLeftIsLeft", {{0, "\x1b[1;2D"}}, timed_out, {Key::left()}},
+    {"CtrlLeftIsAnotherKey", {{0, "\x1b[1;5D"}}, timed_out, {Key::without_code()}},
+    {"CsiUp", {{0, "\x1b[A"}}, timed_out, {Key::without_code()}},
+    {"F5WithParameters", {{0, "\x1b[15~"}}, timed_out, {Key::without_code()}},
+    {"CtrlUpWithModifiers", {{0, "\x1b[1;5A"}}, timed_out, {Key::without_code()}},
+    {"Ss3F1", {{0, "\x1bOP"}}, timed_out, {Key::without_code()}},
+    {"LinuxConsoleF1", {{0, "\x1b[[A"}}, timed_out, {Key::without_code()}},
+    {"SequenceSplitAcrossReads", {{0, "\x1b["}, {2, "D"}}, timed_out, {Key::left()}},
+    {"CutShortSequenceAfterTimeout", {{0, "\x1b[1;"}}, timed_out, {Key::without_code()}},
+    {"UmlautSplitAcrossFeeds", {{0, "\xC3"}, {1, "\xA4"}}, -1, {code(0x84)}},
+    {"GermanLetters",
+     {{0, "\xC3\xB6\xC3\xBC\xC3\x9F\xC3\x84"}},
+     -1,
+     {code(0x94), code(0x81), code(0xE1), code(0x8E)}},
+    {"CharacterWithoutCodePage437ByteIgnored",
+     {{0,
+       "\xE2\x82\xAC"
+       "a"}},
+     -1,
+     {code('a')}},
+    {"BrokenUtf8Dropped",
+     {{0,
+       "\xC3"
+       "a\x80"
+       "b"}},
+     -1,
+     {code('a'), code('b')}},
+    {"BackspaceBothWays", {{0, "\x7f\x08"}}, -1, {code(8), code(8)}},
+    {"ReturnFromCrAndLf",
+     {{0,
+       "\r"
+       "a"
+       "\n"}},
+     -1,
+     {code(13), code('a'), code(13)}},
+    {"CrLfIsOneReturn", {{0, "\r\n"}}, -1, {code(13)}},
+    {"ControlCharacters",
+     {{0, std::string("\x03\x09\x1a\x00", 4)}},
+     -1,
+     {code(3), code(9), code(26), code(0)}},
+    {"Printable", {{0, "1.5e"}}, -1, {code('1'), code('.'), code('5'), code('e')}},
+    {"KittyCtrlPauseIsBreak", {{0, "\x1b[57362;5u"}}, timed_out, {}, true},
+    {"KittyCtrlScrollLockIsBreak", {{0, "\x1b[57359;5u"}}, timed_out, {}, true},
+    {"KittyCtrlPauseWithCapsLockIsBreak", {{0, "\x1b[57362;69u"}}, timed_out, {}, true},
+    {"KittyCtrlShiftPauseIsNoBreak", {{0, "\x1b[57362;6u"}}, timed_out, {}},
+    {"KittyCtrlAltPauseIsNoBreak", {{0, "\x1b[57362;7u"}}, timed_out, {}},
+    {"KittyPauseAloneIsNoBreak", {{0, "\x1b[57362u"}}, timed_out, {}},
+    {"BracketedPasteKeepsText", {{0, "\x1b[200~12\x1b[201~"}}, timed_out, {code('1'), code('2')}},
+    {"SgrMouseIgnored",
+     {{0,
+       "\x1b[<0;10;5M"
+       "a"}},
+     timed_out,
+     {code('a')}},
+    {"OldMouseIgnored",
+     {{0,
+       "\x1b[M !!"
+       "a"}},
+     timed_out,
+     {code('a')}},
+    {"FocusReportIgnored", {{0, "\x1b[I\x1b[O"}}, timed_out, {}},
+    {"AttributesAnswerIgnored",
+     {{0,
+       "\x1b[?63;1;2;4c"
+       "7"}},
+     timed_out,
+     {code('7')}},
+    {"GraphicsAnswerIgnored",
+     {{0,
+       "\x1b_Gi=31;OK\x1b\\"
+       "\x1b]11;rgb:0/0/0\x07"
+       "5"}},
+     timed_out,
+     {code('5')}},
+    {"AltPIsAKey", {{0, "\x1bP"}}, timed_out, {Key::without_code()}},
+    {"KeypadInApplicationMode",
+     {{0, "\x1bOq\x1bOn\x1bOM"}},
+     timed_out,
+     {code('1'), code('.'), code(13)}},
+    // A line that holds a key's second part back: the key stays the key.
+    {"LeftSplitBy80ms", {{0, "\x1b"}, {80, "[D"}}, -1, {Key::left()}},
+    {"LeftSplitBy120ms", {{0, "\x1b"}, {120, "["}, {240, "D"}}, -1, {Key::left()}},
+    {"Ss3LeftSplitBy120ms", {{0, "\x1bO"}, {120, "D"}}, -1, {Key::left()}},
+    {"EscapeThenDigitSoonAfter", {{0, "\x1b"}, {100, "1"}}, -1, {code(27), code('1')}},
+    // A report of the terminal that the timeout cut short: neither part becomes keys.
+    {"AnswerSplitAfterTimeout",
+     {{0, "\x1b[?62;"}, {timed_out + 100, "4c"}, {timed_out + 200, "7"}},
+     -1,
+     {code('7')}},
+    {"AnswerSplitInItsDigits", {{0, "\x1b[?6"}, {timed_out + 100, "2;22c"}}, timed_out * 3, {}},
+    // The numeric keypad in application mode: its keys type their characters, the decimal key
+    // (and the German layout's separator there) a point; the main keyboard's comma stays one.
+    {"ApplicationKeypadDigits",
+     {{0, "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy"}},
+     -1,
+     {code('0'), code('1'), code('2'), code('3'), code('4'), code('5'), code('6'), code('7'),
+      code('8'), code('9')}},
+    {"ApplicationKeypadSigns",
+     {{0, "\x1bOk\x1bOm\x1bOj\x1bOo\x1bOM"}},
+     -1,
+     {code('+'), code('-'), code('*'), code('/'), code(13)}},
+    {"ApplicationKeypadDecimalAndSeparator",
+     {{0, "0\x1bOn9\x1bOl4,"}},
+     -1,
+     {code('0'), code('.'), code('9'), code('.'), code('4'), code(',')}},
+    {"KittyKeypadKeys",
+     {{0, "\x1b[57399u\x1b[57409u\x1b[57416u\x1b[57408u\x1b[57413u\x1b[57414u"}},
+     -1,
+     {code('0'), code('.'), code('.'), code('9'), code('+'), code(13)}},
+};
+
+class KeyDecoding : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyDecoding, GivesTheKeys) {
+  const KeyCase& c = GetParam();
+  TerminalKeyDecoder decoder;
+  Keyboard keyboard;
+  const TerminalKeyDecoder::TimePoint start{};
+  for (const Feed& feed : c.feeds) {
+    for (char byte : feed.bytes) {
+      decoder.feed(static_cast<std::uint8_t>(byte), start + milliseconds(feed.at_ms), keyboard);
+    }
+  }
+  if (c.settle_at_ms >= 0) decoder.expire(start + milliseconds(c.settle_at_ms), keyboard);
+  std::vector<Key> keys;
+  while (keyboard.has_key()) keys.push_back(keyboard.take_key());
+  ASSERT_EQ(keys.size(), c.keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(keys[i].code, c.keys[i].code) << "key " << i;
+    EXPECT_EQ(keys[i].left_arrow, c.keys[i].left_arrow) << "key " << i;
+  }
+  EXPECT_EQ(keyboard.break_requested(), c.break_requested);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, KeyDecoding, ::testing::ValuesIn(key_cases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(KeyDecoder, WaitsOnlyWhileASequenceIsPending) {
+  TerminalKeyDecoder decoder;
+  Keyboard keyboard;
+  const TerminalKeyDecoder::TimePoint start{};
+  EXPECT_FALSE(decoder.deadline());
+  decoder.feed('a', start, keyboard);
+  EXPECT_FALSE(decoder.deadline());
+  decoder.feed(0x1b, start + milliseconds(10), keyboard);
+  ASSERT_TRUE(decoder.deadline());
+  EXPECT_EQ(*decoder.deadline(), start + milliseconds(10) + TerminalKeyDecoder::escape_timeout);
+  decoder.expire(*decoder.deadline(), keyboard);
+  EXPECT_FALSE(decoder.deadline());
+  EXPECT_EQ(keyboard.waiting_count(), 2u);
+}
+
+TEST(KeyDecoder, ReadsSixelFromTheDeviceAttributes) {
+  struct Answer {
+    std::string bytes;
+    bool sixel;
+  };
+  for (const Answer& answer :
+       {Answer{"\x1b[?63;1;2;4;6;9;15;22c", true}, Answer{"\x1b[?62;1;6;22c", false},
+        Answer{"\x1b[?1;2c", false}, Answer{"\x1b[?4;6c", false}}) {
+    TerminalKeyDecoder decoder;
+    Keyboard keyboard;
+    EXPECT_FALSE(decoder.sixel_reported());
+    for (char byte : answer.bytes) {
+      decoder.feed(static_cast<std::uint8_t>(byte), {}, keyboard);
+    }
+    ASSERT_TRUE(decoder.sixel_reported()) << answer.bytes.substr(1);
+    EXPECT_EQ(*decoder.sixel_reported(), answer.sixel) << answer.bytes.substr(1);
+    EXPECT_FALSE(keyboard.has_key());
+  }
+}
+
+TEST(KeyDecoder, TakesTheAwaitedAnswerWhateverTheLineDoesToIt) {
+  using namespace std::chrono_literals;
+  const TerminalKeyDecoder::TimePoint start{};
+  struct Split {
+    const char* name;
+    std::vector<Feed> feeds;
+  };
+  const std::vector<Split> splits = {
+      {"whole", {{5, "\x1b[?62;4c"}}},
+      {"after its Escape by 120 ms", {{5, "\x1b"}, {125, "[?62;4c"}}},
+      {"after its Escape by a second", {{5, "\x1b"}, {1005, "[?62;4c"}}},
+      {"in its parameters by 120 ms", {{5, "\x1b[?6"}, {125, "2;4c"}}},
+      {"three times, 400 ms apart", {{5, "\x1b["}, {405, "?62"}, {805, ";4c"}}},
+  };
+  for (const Split& split : splits) {
+    TerminalKeyDecoder decoder;
+    Keyboard keyboard;
+    decoder.expect_answer(start + 2s);
+    for (const Feed& feed : split.feeds) {
+      const auto at = start + milliseconds(feed.at_ms);
+      decoder.expire(at, keyboard);
+      for (char byte : feed.bytes) decoder.feed(static_cast<std::uint8_t>(byte), at, keyboard);
+    }
+    decoder.expire(start + 3s, keyboard);
+    EXPECT_FALSE(keyboard.has_key()) << split.name;
+    EXPECT_EQ(decoder.sixel_reported(), std::optional<bool>(true)) << split.name;
+  }
+}
+
+TEST(KeyDecoder, AnEscapeWhileTheAnswerIsAwaitedCountsWhenTheWaitEnds) {
+  using namespace std::chrono_literals;
+  const TerminalKeyDecoder::TimePoint start{};
+  TerminalKeyDecoder decoder;
+  Keyboard keyboard;
+  decoder.expect_answer(start + 2s);
+  decoder.feed(0x1b, start + 100ms, keyboard);
+  EXPECT_EQ(decoder.deadline(), std::optional(start + 2s));
+  decoder.expire(start + 1s, keyboard);
+  EXPECT_FALSE(keyboard.has_key());
+  decoder.expire(start + 2s, keyboard);
+  ASSERT_TRUE(keyboard.has_key());
+  EXPECT_EQ(keyboard.take_key(), code(27));
+  // Once the answer has come, an Escape waits only the timeout.
+  for (char byte : std::string_view("\x1b[?62c")) {
+    decoder.feed(static_cast<std::uint8_t>(byte), start + 2100ms, keyboard);
+  }
+  decoder.feed(0x1b, start + 2200ms, keyboard);
+  EXPECT_EQ(decoder.deadline(), std::optional(start + 2200ms + TerminalKeyDecoder::escape_timeout));
+}
+
+// Typed bytes of a single-byte character set (ISO-8859-1 here, ASCII below): each read as its
+// character, in code page 437 where it has one.
+TEST(KeyDecoder, ReadsTheTerminalsSingleByteSet) {
+  HighBytes latin1{};
+  for (std::size_t i = 0; i < latin1.size(); ++i) latin1[i] = static_cast<char32_t>(0x80 + i);
+  const HighBytes ascii{};
+  struct Case {
+    const HighBytes* set;
+    std::string bytes;
+    std::vector<Key> keys;
+  };
+  const std::vector<Case> cases = {
+      {&latin1,
+       "\xE4\xF6\xFC\xDF\xC4",
+       {code(0x84), code(0x94), code(0x81), code(0xE1), code(0x8E)}},
+      {&latin1,
+       "a\xA4"
+       "b",
+       {code('a'), code('b')}},                      // the currency sign: not in code page 437
+      {&latin1, "\xC3\xBC", {code(0xAC)}},           // not UTF-8 (ü) here but Ã and ¼
+      {&latin1, "\x1b\xE4", {Key::without_code()}},  // Alt held
+      {&ascii,
+       "1\xE4"
+       "2",
+       {code('1'), code('2')}},
+  };
+  for (const Case& c : cases) {
+    TerminalKeyDecoder decoder;
+    decoder.read_single_bytes(*c.set);
+    Keyboard keyboard;
+    for (char byte : c.bytes) decoder.feed(static_cast<std::uint8_t>(byte), {}, keyboard);
+    std::vector<Key> keys;
+    while (keyboard.has_key()) keys.push_back(keyboard.take_key());
+    EXPECT_EQ(keys, c.keys) << c.bytes;
+  }
+}
+
+}  // namespace
+}  // namespace tavo

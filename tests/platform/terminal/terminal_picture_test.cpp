@@ -1,0 +1,524 @@
+#include "platform/terminal/terminal_picture.hpp"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/symbol_picture.hpp"
+#include "platform/terminal/terminal_graphics.hpp"
+#include "tests/support.hpp"
+
+namespace tavo {
+namespace {
+
+class SymbolCells : public testing::ConsoleTest {
+ protected:
+  SymbolCells() { session.select_mode(DisplayMode::graphics_640x480); }
+  GraphicsSurface& surface() { return screen.drawing_surface(); }
+};
+
+// The braille dot (column 0-1, row 0-3) that shows pixel (x, y) of an 8×16 cell.
+std::uint32_t braille_dot(int x, int y) {
+  constexpr std::uint32_t bits[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
+  return bits[(x % cell_width) / 4][(y % cell_height) / 4];
+}
+
+struct LineCase {
+  const char* name;
+  int x0, y0, x1, y1;
+};
+
+TEST_F(SymbolCells, AOnePixelLineShowsInEveryCellItCrosses) {
+  const LineCase lines[] = {{"horizontal", 20, 101, 300, 101}, {"vertical", 333, 20, 333, 400},
+                            {"falling", 10, 10, 200, 300},     {"rising", 50, 470, 630, 30},
+                            {"steep", 400, 5, 420, 475},       {"flat", 5, 200, 635, 215}};
+  for (const LineCase& line : lines) {
+    SCOPED_TRACE(line.name);
+    surface().pixels.fill(0);
+    // The line's pixels, stepped along its longer axis.
+    std::map<std::pair<int, int>, std::uint32_t> dots;  // cell (row, column) → dots of the line
+    const int steps = std::max(std::abs(line.x1 - line.x0), std::abs(line.y1 - line.y0));
+    for (int i = 0; i <= steps; ++i) {
+      const int x = line.x0 + (line.x1 - line.x0) * i / steps;
+      const int y = line.y0 + (line.y1 - line.y0) * i / steps;
+      surface().at(x, y) = 14;
+      dots[{y / cell_height + 1, x / cell_width + 1}] |= braille_dot(x, y);
+    }
+    const TerminalFrame frame = symbol_frame(screen, screen_columns, graphics_rows, false);
+    int lit_cells = 0;
+    for (int row = 1; row <= graphics_rows; ++row) {
+      for (int column = 1; column <= screen_columns; ++column) {
+        const TerminalCell& cell = frame.at(row, column);
+        const auto found = dots.find({row, column});
+        if (found == dots.end()) {
+          EXPECT_EQ(cell.glyph, U' ') << "row " << row << " column " << column;
+          continue;
+        }
+        ++lit_cells;
+        // Exactly the dots that the line crosses, in its colour (yellow is 11 on a terminal).
+        EXPECT_EQ(cell.glyph, static_cast<char32_t>(0x2800 + found->second))
+            << "row " << row << " column " << column;
+        EXPECT_EQ(cell.foreground, TerminalColour::indexed(11));
+        EXPECT_EQ(cell.background, TerminalColour::indexed(0));
+      }
+    }
+    EXPECT_EQ(lit_cells, static_cast<int>(dots.size()));
+  }
+}
+
+struct BlockCase {
+  const char* name;
+  std::array<int, 4> quadrants;  // colour of top left, top right, bottom left, bottom right
+  char32_t glyph;
+  int foreground;  // terminal colour numbers
+  int background;
+};
+
+TEST_F(SymbolCells, FilledQuadrantsShowAsBlocksInTheirTwoColours) {
+  const BlockCase cases[] = {
+      {"full", {4, 4, 4, 4}, U'\u2588', 1, 0},
+      {"upper half", {12, 12, 0, 0}, U'\u2580', 9, 0},
+      {"left half", {2, 0, 2, 0}, U'\u258C', 2, 0},
+      {"diagonal", {0, 14, 14, 0}, U'\u259E', 11, 0},
+      {"three", {13, 13, 0, 13}, U'\u259C', 13, 0},
+      // Two colours: the one with more pixels in front, the other behind.
+      {"green over magenta", {10, 10, 10, 13}, U'\u259B', 10, 13},
+      {"blue under red", {1, 4, 4, 4}, U'\u259F', 1, 4},
+  };
+  for (const BlockCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    surface().pixels.fill(0);
+    // The cell at row 3, column 5; each quadrant 4×8 pixels, the bottom-right one only 5/8
+    // drawn in its colour (at least half of a quadrant counts as filled).
+    for (std::size_t q = 0; q < 4; ++q) {
+      const int left = 32 + static_cast<int>(q % 2) * 4;
+      const int top = 32 + static_cast<int>(q / 2) * 8;
+      for (int y = top; y < top + (q == 3 ? 5 : 8); ++y) {
+        for (int x = left; x < left + 4; ++x) {
+          surface().at(x, y) = static_cast<std::uint8_t>(c.quadrants[q]);
+        }
+      }
+    }
+    const TerminalFrame frame = symbol_frame(screen, screen_columns, graphics_rows, false);
+    EXPECT_EQ(frame.at(3, 5), (TerminalCell{c.glyph, TerminalColour::indexed(c.foreground),
+                                            TerminalColour::indexed(c.background), false}));
+  }
+}
+
+TEST_F(SymbolCells, ThinDrawingInAQuadrantIsDotsAndThreeColoursTakeTheMainOne) {
+  // A filled top half and one pixel below it: a block would lose the pixel, braille keeps it.
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) surface().at(x, y) = 4;
+  }
+  surface().at(6, 13) = 4;
+  // Three colours in quadrants of the next cell: dots, in the colour drawn most.
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 8; x < 16; ++x) surface().at(x, y) = x < 12 ? 1 : (y < 8 ? 2 : 4);
+  }
+  const TerminalFrame frame = symbol_frame(screen, screen_columns, graphics_rows, false);
+  EXPECT_EQ(frame.at(1, 1).glyph, static_cast<char32_t>(0x2800 | 0x01 | 0x02 | 0x08 | 0x10 | 0x80));
+  EXPECT_EQ(frame.at(1, 2).glyph, U'\u28FF');
+  EXPECT_EQ(frame.at(1, 2).foreground, TerminalColour::indexed(4));  // blue: half the cell
+}
+
+TEST_F(SymbolCells, RedrawingTheChangedRowsGivesTheFreshPicture) {
+  for (int x = 0; x < 640; ++x) surface().at(x, (x * 7) % 480) = 9;
+  session.set_colours(14);
+  session.set_cursor(12, 30);
+  session.write_text("GEWINN");
+  const struct { int columns, rows; } grids[] = {{80, 30}, {80, 25}, {53, 20}};
+  for (const auto& grid : grids) {
+    SCOPED_TRACE(grid.rows);
+    TerminalFrame frame = symbol_frame(screen, grid.columns, grid.rows, false);
+    TextScreen before = screen;
+    // A line from pixel row 200 to 230 and a text in row 20.
+    for (int y = 200; y < 230; ++y) screen.drawing_surface().at(100 + y, y) = 12;
+    session.set_cursor(20, 3);
+    session.write_text("neu");
+    const RowRange pixels =
+        changed_rows(std::span<const std::uint8_t>(before.surface().pixels),
+                     std::span<const std::uint8_t>(screen.surface().pixels), surface_width);
+    ASSERT_EQ(pixels.first, 200);
+    ASSERT_GT(pixels.end, 19 * cell_height);
+    redraw_symbol_rows(screen, symbol_rows_of(pixels, grid.rows), false, frame);
+    EXPECT_EQ(frame, symbol_frame(screen, grid.columns, grid.rows, false));
+    screen = before;
+  }
+  EXPECT_EQ(symbol_rows_of(RowRange{0, 0}, 30), (RowRange{0, 0}));
+  EXPECT_EQ(symbol_rows_of(RowRange{15, 17}, 30), (RowRange{0, 2}));
+  EXPECT_EQ(symbol_rows_of(RowRange{479, 480}, 25), (RowRange{24, 25}));
+}
+
+// ---- The picture shown incrementally. ----
+
+// The cells (row, column from 1) that the bytes move the cursor to ("ESC [ row ; column H").
+std::vector<std::pair<int, int>> cells_moved_to(const std::string& bytes) {
+  std::vector<std::pair<int, int>> cells;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() &&
+           (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) {
+      ++end;
+    }
+    if (end < bytes.size() && bytes[end] == 'H' && end > at + 2) {
+      const std::string numbers = bytes.substr(at + 2, end - at - 2);
+      const std::size_t semicolon = numbers.find(';');
+      cells.emplace_back(std::stoi(numbers), semicolon == std::string::npos
+                                                 ? 1
+                                                 : std::stoi(numbers.substr(semicolon + 1)));
+    }
+  }
+  return cells;
+}
+
+std::vector<int> rows_moved_to(const std::string& bytes) {
+  std::vector<int> rows;
+  for (const auto& cell : cells_moved_to(bytes)) rows.push_back(cell.first);
+  return rows;
+}
+
+int count_of(const std::string& bytes, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = bytes.find(part); at != std::string::npos; at = bytes.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// A kitty image sent by the encoder: its number, size and RGB pixels.
+struct KittyImage {
+  int number = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+std::vector<KittyImage> read_kitty_images(const std::string& bytes) {
+  std::vector<KittyImage> images;
+  std::string data;
+  for (std::size_t at = bytes.find("\x1b_G"); at != std::string::npos;
+       at = bytes.find("\x1b_G", at + 3)) {
+    const std::size_t end = bytes.find("\x1b\\", at);
+    const std::string command = bytes.substr(at + 3, end - at - 3);
+    const std::size_t semicolon = command.find(';');
+    const std::string keys = command.substr(0, semicolon);
+    auto value = [&](const std::string& key) {
+      const std::size_t k = ("," + keys).find("," + key + "=");
+      return k == std::string::npos ? -1 : std::stoi(keys.substr(k + key.size() + 1));
+    };
+    if (keys.find("a=T") != std::string::npos) {
+      EXPECT_NE(keys.find("q=2"), std::string::npos) << "the terminal is to send no answer";
+      images.push_back(KittyImage{value("i"), value("s"), value("v"), {}});
+      data.clear();
+    }
+    if (semicolon == std::string::npos) continue;  // a delete
+    data += command.substr(semicolon + 1);
+    if (value("m") == 0 && !images.empty()) {
+      std::vector<unsigned char> packed;
+      std::uint32_t chunk = 0;
+      int bits = 0;
+      for (char c : data) {
+        if (c == '=') break;
+        const std::string digits =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        chunk = (chunk << 6) | static_cast<std::uint32_t>(digits.find(c));
+        bits += 6;
+        if (bits >= 8) {
+          bits -= 8;
+          packed.push_back(static_cast<unsigned char>(chunk >> bits));
+        }
+      }
+      KittyImage& image = images.back();
+      uLongf size = static_cast<uLongf>(image.width) * static_cast<uLongf>(image.height) * 3;
+      image.rgb.resize(size);
+      EXPECT_EQ(uncompress(image.rgb.data(), &size, packed.data(), packed.size()), Z_OK);
+      EXPECT_EQ(size, image.rgb.size());
+    }
+  }
+  return images;
+}
+
+class IncrementalPicture : public testing::ConsoleTest {
+ protected:
+  IncrementalPicture() {
+    session.select_mode(DisplayMode::graphics_640x480);
+    for (int x = 0; x < surface_width; ++x) screen.drawing_surface().at(x, x * 3 / 4) = 14;
+    session.set_colours(13);
+    session.set_cursor(29, 71);
+    session.write_text("<RETURN>");
+  }
+  // A key typed at the prompt: its echo in row 29. The cell rows (from 1) of the layout that
+  // show the pixel rows it changed.
+  std::vector<int> type_echo(const PictureLayout& layout) {
+    const GraphicsSurface before = screen.surface();
+    session.set_cursor(29, 79);
+    session.write_text("7");
+    const RowRange pixels =
+        changed_rows(std::span<const std::uint8_t>(before.pixels),
+                     std::span<const std::uint8_t>(screen.surface().pixels), surface_width);
+    EXPECT_GE(pixels.first, 28 * cell_height);
+    // The pixel columns of the glyph's changed pixels, all in text column 79.
+    echo_x = RowRange{surface_width, 0};
+    for (int y = pixels.first; y < pixels.end; ++y) {
+      for (int x = 0; x < surface_width; ++x) {
+        if (before.at(x, y) != screen.surface().at(x, y)) {
+          echo_x = RowRange{std::min(echo_x.first, x), std::max(echo_x.end, x + 1)};
+        }
+      }
+    }
+    EXPECT_GE(echo_x.first, 78 * cell_width);
+    EXPECT_LE(echo_x.end, 79 * cell_width);
+    std::vector<int> rows;
+    if (layout.cell_height == 0) return rows;
+    for (int row = pixels.first * layout.height / surface_height / layout.cell_height;
+         row * layout.cell_height <
+         (pixels.end * layout.height + surface_height - 1) / surface_height;
+         ++row) {
+      rows.push_back(row + 1);
+    }
+    return rows;
+  }
+  // The cell columns of the layout (from 0) that show the echo's changed pixels.
+  RowRange echo_columns(const PictureLayout& layout) const {
+    return RowRange{
+        echo_x.first * layout.width / surface_width / layout.cell_width,
+        ((echo_x.end * layout.width + surface_width - 1) / surface_width + layout.cell_width - 1) /
+            layout.cell_width};
+  }
+  TerminalPicture picture;
+  RowRange echo_x{0, 0};
+};
+
+// 1920×1080 pixels on 192×54 cells of 10×20: the picture twice as large, on 48 rows.
+constexpr TerminalSize full_hd{192, 54, 1920, 1080};
+
+TEST_F(IncrementalPicture, SymbolsUnchangedWriteNothingAndAKeyWritesOnlyItsRow) {
+  const PictureTerminal terminal{TerminalSize{80, 30, 0, 0}, false, false, false};
+  const std::string first = picture.show(screen, terminal);
+  EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(picture.show(screen, terminal), "");
+  type_echo(PictureLayout{});
+  const std::string key = picture.show(screen, terminal);
+  EXPECT_EQ(rows_moved_to(key), std::vector<int>{29});
+  EXPECT_NE(key.find('7'), std::string::npos);
+  EXPECT_LT(key.size(), 40u);
+  EXPECT_EQ(picture.rows(), graphics_rows);
+  // Forgotten (the terminal was cleared): all again.
+  picture.forget();
+  EXPECT_GT(picture.show(screen, terminal).size(), first.size() / 2);
+}
+
+TEST_F(IncrementalPicture, SixelUnchangedWritesNothingAndOneChangedRowWritesOneBand) {
+  const PictureTerminal terminal{full_hd, true, false, false};
+  const PictureLayout layout = picture_layout(full_hd);
+  const std::string first = picture.show(screen, terminal);
+  EXPECT_EQ(count_of(first, "\x1bP"), 1);
+  EXPECT_TRUE(picture.in_picture_protocol());
+  EXPECT_EQ(picture.rows(), 48);
+  EXPECT_EQ(picture.show(screen, terminal), "");
+  const std::vector<int> rows = type_echo(layout);
+  ASSERT_FALSE(rows.empty());
+  const std::string key = picture.show(screen, terminal);
+  // One band of whole cells of 10×20 pixels at the first changed row and the first changed
+  // column: those that show the echo's pixels (in text column 79: picture columns 124-126).
+  const RowRange columns = echo_columns(layout);
+  ASSERT_GE(columns.first, 124);
+  ASSERT_LE(columns.end, 127);
+  EXPECT_EQ(count_of(key, "\x1bP"), 1);
+  EXPECT_EQ(cells_moved_to(key),
+            (std::vector<std::pair<int, int>>{
+                {layout.top + rows.front(), layout.left + columns.first + 1}}));
+  EXPECT_NE(key.find("\"1;1;" + std::to_string(10 * (columns.end - columns.first)) + ";" +
+                     std::to_string(20 * rows.size())),
+            std::string::npos);
+  EXPECT_LT(key.size(), 1000u);
+}
+
+TEST_F(IncrementalPicture, KittyReplacesTheTilesOfTheChangedCellsOnly) {
+  const PictureTerminal terminal{full_hd, false, true, false};
+  const std::string first = picture.show(screen, terminal);
+  const std::vector<KittyImage> all = read_kitty_images(first);
+  // 48 rows of 8 tiles of 16 cells: 128 columns of 10 pixels.
+  constexpr int tiles = 8;
+  ASSERT_EQ(all.size(), 48u * tiles);
+  const PictureLayout layout = picture_layout(full_hd);
+  // Each image is its tile of its cell row of the picture, in RGB.
+  auto expect_tile = [&](const KittyImage& image, int row, int tile) {
+    const IndexedPicture band =
+        picture_band(screen.surface(), layout, RowRange{row, row + 1},
+                     RowRange{tile * kitty_tile_columns, (tile + 1) * kitty_tile_columns});
+    ASSERT_EQ(image.width, 160);
+    ASSERT_EQ(image.height, 20);
+    for (std::size_t i = 0; i < band.pixels.size(); ++i) {
+      const Rgb colour = band.colours[band.pixels[i]];
+      ASSERT_EQ(image.rgb[i * 3], colour.red) << row << " " << tile << " " << i;
+      ASSERT_EQ(image.rgb[i * 3 + 1], colour.green) << row << " " << tile << " " << i;
+      ASSERT_EQ(image.rgb[i * 3 + 2], colour.blue) << row << " " << tile << " " << i;
+    }
+  };
+  for (int row = 0; row < 48; ++row) {
+    for (int tile = 0; tile < tiles; tile += 3) {
+      expect_tile(all[static_cast<std::size_t>(row * tiles + tile)], row, tile);
+    }
+  }
+  EXPECT_EQ(picture.show(screen, terminal), "");
+  const std::vector<int> rows = type_echo(layout);
+  const std::string key = picture.show(screen, terminal);
+  const std::vector<KittyImage> replaced = read_kitty_images(key);
+  // The echo's cells (within columns 124-126) are in the last tile of each changed row; that tile
+  // is replaced by the new picture's, under its old number, at its place.
+  ASSERT_EQ(replaced.size(), rows.size());
+  std::vector<std::pair<int, int>> places;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int row = rows[i] - 1;
+    EXPECT_EQ(replaced[i].number, all[static_cast<std::size_t>(row * tiles + tiles - 1)].number);
+    expect_tile(replaced[i], row, tiles - 1);
+    places.emplace_back(layout.top + row + 1, layout.left + (tiles - 1) * kitty_tile_columns + 1);
+  }
+  EXPECT_EQ(cells_moved_to(key), places);
+  EXPECT_EQ(count_of(key, "a=d,d=I"), static_cast<int>(rows.size()))
+      << "each old image of the tiles goes";
+  EXPECT_LT(key.size(), 10000u);
+}
+
+struct PlacementCase {
+  const char* name;
+  TerminalSize size;
+  bool kitty;
+};
+
+TEST_F(IncrementalPicture, OnALargerTerminalThePictureAndItsBandsStandInTheMiddle) {
+  const PlacementCase cases[] = {
+      {"sixel 1920x1080", full_hd, false},
+      {"kitty 1920x1080", full_hd, true},
+      // 250×70 cells of 10×20: the picture at scale 2 with 61 columns and 11 rows free.
+      {"sixel 2500x1400", TerminalSize{250, 70, 2500, 1400}, false},
+      {"kitty 2500x1400", TerminalSize{250, 70, 2500, 1400}, true},
+      // Just large enough, with one row to spare: at the top, the bottom row free.
+      {"sixel 640x400 shrunk", TerminalSize{80, 25, 640, 400}, false},
+  };
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PictureLayout layout = picture_layout(c.size);
+    ASSERT_GT(layout.columns, 0);
+    const PictureTerminal terminal{c.size, !c.kitty, c.kitty, false};
+    TerminalPicture placed;
+    const std::string first = placed.show(screen, terminal);
+    // Sixel is one band from the picture's first row and column, kitty one image for each
+    // tile of each row.
+    std::vector<std::pair<int, int>> expected;
+    for (int row = 1; row <= (c.kitty ? layout.rows : 1); ++row) {
+      for (int column = 0; column < (c.kitty ? layout.columns : 1); column += kitty_tile_columns) {
+        expected.emplace_back(layout.top + row, layout.left + column + 1);
+      }
+    }
+    EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(cells_moved_to(first), expected);
+    EXPECT_EQ(placed.bottom(), layout.top + layout.rows);
+    EXPECT_LT(placed.bottom(), c.size.rows) << "the bottom row stays free";
+    // A key's band goes where its cells stand: in sixel from the first column that shows the
+    // echo, in kitty from the first column of its tile.
+    const GraphicsSurface before = screen.surface();
+    const std::vector<int> rows = type_echo(layout);
+    const std::string key = placed.show(screen, terminal);
+    const int first_column =
+        c.kitty ? echo_columns(layout).first / kitty_tile_columns * kitty_tile_columns
+                : echo_columns(layout).first;
+    for (const auto& [row, column] : cells_moved_to(key)) {
+      EXPECT_EQ(column, layout.left + first_column + 1);
+      EXPECT_GE(row, layout.top + rows.front());
+      EXPECT_LE(row, layout.top + rows.back());
+    }
+    EXPECT_EQ(rows_moved_to(key).front(), layout.top + rows.front());
+    screen.drawing_surface() = before;
+  }
+}
+
+TEST_F(IncrementalPicture, ATerminalOfOtherAbilitiesOrSizeGetsTheWholePicture) {
+  const PictureTerminal kitty{full_hd, false, true, false};
+  picture.show(screen, kitty);
+  EXPECT_TRUE(picture.kitty_images_shown());
+  // The same terminal made too small for a picture: symbols, the images deleted first.
+  const PictureTerminal small{TerminalSize{80, 30, 400, 300}, false, true, false};
+  const std::string symbols = picture.show(screen, small);
+  EXPECT_EQ(symbols.rfind("\x1b_Ga=d,d=A", 0), 0u);
+  EXPECT_FALSE(picture.in_picture_protocol());
+  EXPECT_FALSE(picture.kitty_images_shown());
+  EXPECT_NE(symbols.find("\x1b[2J"), std::string::npos);
+}
+
+TEST(PictureSizes, APixelSizeBeyondAnyScreenIsClamped) {
+  const PictureLayout huge = picture_layout(TerminalSize{80, 30, 65535, 65535});
+  EXPECT_GT(huge.columns, 0);
+  EXPECT_LE(huge.columns * huge.cell_width, largest_screen_pixels);
+  EXPECT_LE(huge.rows * huge.cell_height, largest_screen_pixels);
+  EXPECT_EQ(huge.width % surface_width, 0);
+  // Bands of it are made in size_t: one cell row of the largest picture.
+  GraphicsSurface surface;
+  surface.pixels.fill(9);
+  const IndexedPicture band = picture_band(surface, huge, RowRange{0, 1});
+  EXPECT_EQ(band.pixels.size(), static_cast<std::size_t>(huge.columns * huge.cell_width) *
+                                    static_cast<std::size_t>(huge.cell_height));
+  EXPECT_EQ(band.pixels[static_cast<std::size_t>(huge.width - 1)], 9);
+  EXPECT_EQ(band.pixels.back(), huge.width < huge.columns * huge.cell_width ? 0 : 9);
+  // The same for a few cells: 65535 pixels on 1×2 cells is no more than the largest screen.
+  const PictureLayout few = picture_layout(TerminalSize{1, 2, 65535, 65535});
+  EXPECT_LE(few.width, largest_screen_pixels);
+}
+
+TEST(PictureSizes, BandsAreWholeCellsWithColourZeroBeyondThePicture) {
+  // 1000×700 pixels on 100×35 cells of 10×20: the picture 640×480 on 64×24 cells.
+  const PictureLayout layout = picture_layout(TerminalSize{100, 35, 1000, 700});
+  ASSERT_EQ(layout, (PictureLayout{640, 480, 10, 20, 64, 24, 5, 18}));
+  GraphicsSurface surface;
+  surface.pixels.fill(7);
+  // Shrunk to 613×459, which leaves parts of cells: 1000×480 on 100×24 cells.
+  const PictureLayout shrunk = picture_layout(TerminalSize{100, 24, 1000, 480});
+  ASSERT_LT(shrunk.width, surface_width);
+  const IndexedPicture last = picture_band(surface, shrunk, RowRange{shrunk.rows - 1, shrunk.rows});
+  ASSERT_EQ(last.width, shrunk.columns * shrunk.cell_width);
+  ASSERT_EQ(last.height, shrunk.cell_height);
+  const int picture_rows_in_band = shrunk.height - (shrunk.rows - 1) * shrunk.cell_height;
+  for (int y = 0; y < last.height; ++y) {
+    for (int x = 0; x < last.width; ++x) {
+      const bool inside = x < shrunk.width && y < picture_rows_in_band;
+      ASSERT_EQ(last.pixels[static_cast<std::size_t>(y * last.width + x)], inside ? 7 : 0)
+          << x << "," << y;
+    }
+  }
+  // A band of some columns is that part of the whole rows' band, in every layout; the last
+  // columns of a shrunk picture are partly beyond its edge.
+  for (int x = 0; x < surface_width; ++x) surface.at(x, (x * 5) % surface_height) = 12;
+  for (const PictureLayout& of :
+       {layout, shrunk, picture_layout(TerminalSize{192, 54, 1920, 1080})}) {
+    const RowRange rows{of.rows / 3, of.rows / 3 + 2};
+    const IndexedPicture whole = picture_band(surface, of, rows);
+    for (const RowRange columns :
+         {RowRange{0, 5}, RowRange{7, 23}, RowRange{of.columns - 3, of.columns}}) {
+      const IndexedPicture part = picture_band(surface, of, rows, columns);
+      ASSERT_EQ(part.width, (columns.end - columns.first) * of.cell_width);
+      ASSERT_EQ(part.height, whole.height);
+      for (int y = 0; y < part.height; ++y) {
+        for (int x = 0; x < part.width; ++x) {
+          ASSERT_EQ(part.pixels[static_cast<std::size_t>(y * part.width + x)],
+                    whole.pixels[static_cast<std::size_t>(y * whole.width +
+                                                          columns.first * of.cell_width + x)])
+              << of.width << ": " << columns.first << " " << x << "," << y;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(picture_columns_of(RowRange{0, surface_width}, layout), (RowRange{0, 64}));
+  EXPECT_EQ(
+      picture_columns_of(RowRange{625, 631}, picture_layout(TerminalSize{192, 54, 1920, 1080})),
+      (RowRange{125, 127}));
+  EXPECT_EQ(picture_rows_of(RowRange{0, surface_height}, layout), (RowRange{0, 24}));
+  EXPECT_EQ(picture_rows_of(RowRange{20, 21}, layout), (RowRange{1, 2}));
+}
+
+}  // namespace
+}  // namespace tavo
