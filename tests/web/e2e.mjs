@@ -51,7 +51,8 @@ function referenceFrames(bytes, folder) {
 
 async function canvasPixels(page) {
   const {width, height, data} = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
+    // The frame as the program drew it, before the page scales it.
+    const canvas = window.tavoPage.frame;
     const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < pixels.length; i += 0x8000) {
@@ -231,7 +232,7 @@ async function main() {
       return {
         shown: box.height > 0 && box.top >= 0 && box.bottom <= window.innerHeight,
         text: document.getElementById('notice').textContent.replace(/\s+/g, ' ').trim(),
-        canvasHidden: getComputedStyle(document.getElementById('screen')).display === 'none',
+        canvasHidden: document.getElementById('screen').getClientRects().length === 0,
       };
     });
     check(notice.shown && notice.canvasHidden && notice.text.startsWith('TAVO braucht'),
