@@ -6,12 +6,17 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
-const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+               '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.gif': 'image/gif',
+               '.GIF': 'image/gif'};
 
-// Serves the files of a folder, as any static web server would; `url` is its address.
+// Serves the files of a folder, as any static web server would; `url` is its address,
+// `requests` the paths asked for so far.
 export function serveSite(folder) {
+  const requests = [];
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    requests.push(name);
     const file = path.join(path.resolve(folder), name.endsWith('/') ? name + 'index.html' : name);
     if (!file.startsWith(path.resolve(folder)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
@@ -24,7 +29,8 @@ export function serveSite(folder) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()});
+      resolve({url: `http://127.0.0.1:${server.address().port}/`, requests,
+               close: () => server.close()});
     });
   });
 }
@@ -125,3 +131,16 @@ export function sessionChecks(failures, reference) {
 // RETURN, 1, RETURN; every key is one wait.
 export const typicalLines = ['', '', '', '144', '146', '.94', '.1', '', '', '0.9', '0.15', '', '1', ''];
 export const typicalKeys = typicalLines.flatMap((line) => [...line, '\r']);
+
+// Debian's firefox-esr, headless with a fresh profile, driven over WebDriver BiDi.
+export async function launchFirefox(puppeteer) {
+  const executablePath = execSync('command -v firefox-esr', {shell: '/bin/sh', encoding: 'utf8'}).trim();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavo-firefox-'));
+  const browser = await puppeteer.launch({browser: 'firefox', executablePath, headless: true, userDataDir: profile});
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  };
+  return browser;
+}
