@@ -179,8 +179,10 @@ async function main() {
 
     // When tavo.js or tavo.wasm does not arrive: a notice and a button that tries again, and no
     // error left to the browser. The second try, with the file reachable again, runs TAVO.
+    // A context of its own: no service worker of an earlier visit serves the files.
     for (const file of ['tavo.wasm', 'tavo.js']) {
-      const failing = await browser.newPage();
+      const context = await browser.createBrowserContext();
+      const failing = await context.newPage();
       const errors = [];
       failing.on('pageerror', (error) => errors.push(error.message));
       let blocked = true;
@@ -206,7 +208,7 @@ async function main() {
       await Promise.all([failing.waitForNavigation(), failing.click('#retry')]);
       await failing.waitForFunction(() => window.tavoWaits >= 1, {timeout: 20000}).catch(() => {});
       check(await failing.evaluate(() => window.tavoWaits === 1), `${file}: the second try does not run`);
-      await failing.close();
+      await context.close();
     }
   } finally {
     await browser.close();
