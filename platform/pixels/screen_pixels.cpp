@@ -145,41 +145,83 @@ void scale_rows_sharp(const ScreenImage& image, const std::array<Pixel, 16>& col
   auto row_of = [&](int y) {
     return target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
   };
-  // One source row through the column taps into the target columns x0–x1.
-  auto horizontal = [&](int source_y, Pixel* out) {
+  // The mixed colour of every pair of colour numbers, once for each weight the columns use: a
+  // shown pixel of a row is one look-up (a pure one is the pair of a number with itself).
+  std::array<int, 257> slot_of_weight{};
+  slot_of_weight.fill(-1);
+  std::vector<std::array<Pixel, 256>> mixes;
+  const auto width = static_cast<std::size_t>(std::max(0, x1 - x0));
+  struct Column {
+    std::uint32_t first;
+    std::uint32_t second;
+    std::uint32_t slot;
+  };
+  std::vector<Column> shown_columns(width);
+  for (std::size_t i = 0; i < width; ++i) {
+    const Tap& tap = columns[static_cast<std::size_t>(x0 - placement.left) + i];
+    int& slot = slot_of_weight[static_cast<std::size_t>(tap.weight)];
+    if (slot < 0) {
+      slot = static_cast<int>(mixes.size());
+      std::array<Pixel, 256>& mix = mixes.emplace_back();
+      for (std::size_t pair = 0; pair < mix.size(); ++pair) {
+        mix[pair] = blend(colours[pair >> 4], colours[pair & 15U], tap.weight);
+      }
+    }
+    shown_columns[i] = {static_cast<std::uint32_t>(tap.first),
+                        static_cast<std::uint32_t>(tap.second), static_cast<std::uint32_t>(slot)};
+  }
+  // The shown columns of a source row, kept for the two source rows used last: the taps rise
+  // row by row, so each source row is worked out once.
+  struct SourceLine {
+    int row = -1;
+    std::vector<Pixel> pixels;
+  };
+  std::array<SourceLine, 2> kept{SourceLine{-1, std::vector<Pixel>(width)},
+                                 SourceLine{-1, std::vector<Pixel>(width)}};
+  std::size_t next_kept = 0;
+  auto source_line = [&](int source_y) -> const Pixel* {
+    for (const SourceLine& line : kept) {
+      if (line.row == source_y) return line.pixels.data();
+    }
+    SourceLine& line = kept[next_kept];
+    next_kept ^= 1U;
+    line.row = source_y;
     const std::uint8_t* source = image.pixels.data() + static_cast<std::size_t>(source_y) *
                                                            static_cast<std::size_t>(image.width);
-    for (int x = x0; x < x1; ++x) {
-      const Tap& tap = columns[static_cast<std::size_t>(x - placement.left)];
-      const Pixel first = colours[source[tap.first] & 15U];
-      out[x] =
-          tap.weight == 0 ? first : blend(first, colours[source[tap.second] & 15U], tap.weight);
+    for (std::size_t i = 0; i < width; ++i) {
+      const Column& column = shown_columns[i];
+      line.pixels[i] =
+          mixes[column.slot][(source[column.first] & 15U) << 4 | (source[column.second] & 15U)];
     }
+    return line.pixels.data();
   };
-  std::vector<Pixel> second_line(static_cast<std::size_t>(std::max(0, target.width)));
-  const Tap* previous = nullptr;
   for (int y = band.first; y < band.end; ++y) {
     Pixel* line = row_of(y);
     const int shown_y = y - placement.top;
     if (x0 >= x1 || shown_y < 0 || shown_y >= placement.height) {
       std::fill(line, line + target.width, black);
-      previous = nullptr;
       continue;
     }
     std::fill(line, line + x0, black);
     std::fill(line + x1, line + target.width, black);
     const Tap& tap = lines[static_cast<std::size_t>(shown_y)];
-    // Most target rows read the same source rows with the same weight as the row above.
-    if (previous != nullptr && *previous == tap) {
-      std::copy(row_of(y - 1) + x0, row_of(y - 1) + x1, line + x0);
+    const Pixel* upper = source_line(tap.first);
+    if (tap.weight == 0) {
+      std::copy(upper, upper + width, line + x0);
       continue;
     }
-    previous = &tap;
-    horizontal(tap.first, line);
-    if (tap.weight == 0) continue;
-    horizontal(tap.second, second_line.data());
-    for (int x = x0; x < x1; ++x) {
-      line[x] = blend(line[x], second_line[static_cast<std::size_t>(x)], tap.weight);
+    const Pixel* lower = source_line(tap.second);
+    // The two rows mixed, channel pairs at a time (the alpha from the upper row).
+    const auto w = static_cast<std::uint32_t>(tap.weight);
+    Pixel* out = line + x0;
+    for (std::size_t i = 0; i < width; ++i) {
+      const Pixel a = upper[i];
+      const Pixel b = lower[i];
+      const std::uint32_t red_blue =
+          (((a & 0xFF00FFU) * (256U - w) + (b & 0xFF00FFU) * w + 0x800080U) >> 8) & 0xFF00FFU;
+      const std::uint32_t green =
+          (((a & 0x00FF00U) * (256U - w) + (b & 0x00FF00U) * w + 0x008000U) >> 8) & 0x00FF00U;
+      out[i] = (a & 0xFF000000U) | red_blue | green;
     }
   }
 }
