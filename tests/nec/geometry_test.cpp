@@ -181,7 +181,9 @@ TEST(NecGeometry, RefusesWhatCannotBeBuilt) {
        {},
        "tavo-nec: ein negativer Spacefaktor gibt negative Abst\u00e4nde; so l\u00e4sst sich "
        "keine Antenne bauen."},
-      {{144, 146, 1.05F, 0.1F}, {}, "tavo-nec: Nicht berechenbare Werte --- Verk\u00fcrzungsfaktor verringern"},
+      {{144, 146, 1.05F, 0.1F},
+       {},
+       "tavo-nec: Nicht berechenbare Werte --- Verk\u00fcrzungsfaktor verringern"},
       {{0, 146, 0.94F, 0.1F},
        {},
        "tavo-nec: eine Frequenz von 0 l\u00e4sst sich nicht rechnen (Fehler 11, Division durch "
@@ -233,7 +235,7 @@ TEST(NecGeometry, SegmentsAreOddAndShortEnough) {
   } cases[] = {
       {1.0278, 160.6, 13},  // 1.867 m wavelength: 9.3 cm at most, 11.01 → 13
       {0.8024, 160.6, 9},
-      {0.01, 144, 3},     // never fewer than three
+      {0.01, 144, 3},         // never fewer than three
       {2.0, 299.792458, 41},  // exactly 40 twentieths: 40, made odd
   };
   for (const auto& c : cases) {
