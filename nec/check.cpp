@@ -183,9 +183,8 @@ std::string impedance_text(std::complex<double> z) {
 std::string format_check(const Geometry& geometry, const std::vector<CheckRow>& rows) {
   const std::string z0 = fixed(geometry.feeder_ohms, 1);
   std::string out;
-  out += "LPDA " + design_summary(geometry.parameters) + ": " +
-         std::to_string(geometry.elements.size()) + " Elemente, Boom " +
-         fixed(geometry.boom_length_m * 1000, 1) + " mm\n";
+  out += "LPDA " + design_summary(geometry.parameters) + ": " + element_count(geometry) +
+         ", Boom " + fixed(geometry.boom_length_m * 1000, 1) + " mm\n";
   out += "Elemente " + fixed(geometry.element_diameter_m * 1000, 1) + " mm dick\n";
   out += "Speiseleitung " + z0 + " Ohm: " + feeder_origin(geometry, true) + "\n";
   out += "Ende hinten: " + termination_text(geometry, true) + "\n";

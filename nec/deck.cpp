@@ -124,7 +124,7 @@ std::string write_deck(const Geometry& geometry, const DeckOptions& options) {
   std::string deck;
   deck += comment("TAVO-NEC " + std::string(project_version) + ": LPDA " +
                   design_summary(geometry.parameters));
-  deck += comment(std::to_string(count) + " Elemente, Durchmesser " +
+  deck += comment(element_count(geometry) + ", Durchmesser " +
                   fixed(geometry.element_diameter_m * 1000, 1) + " mm, Boom " +
                   fixed(geometry.boom_length_m * 1000, 1) + " mm; Gewinn laut Tabelle " +
                   trimmed_free(geometry.result.gain_dbd) + " dBd");

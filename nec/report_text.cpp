@@ -35,6 +35,11 @@ std::string design_summary(const DesignParameters& parameters) {
          trimmed_free(parameters.spacing_factor);
 }
 
+std::string element_count(const Geometry& geometry) {
+  const std::size_t count = geometry.elements.size();
+  return std::to_string(count) + (count == 1 ? " Element" : " Elemente");
+}
+
 std::string feeder_origin(const Geometry& geometry, bool utf8) {
   std::string text;
   switch (geometry.feeder_source) {

@@ -17,6 +17,9 @@ std::string trimmed_free(float value);
 // "144 bis 146 MHz, Tau .94, Sigma .1", the four values as the results screen writes them.
 std::string design_summary(const DesignParameters& parameters);
 
+// "5 Elemente", "1 Element".
+std::string element_count(const Geometry& geometry);
+
 // Where the feeder's impedance comes from; `utf8` false writes plain ASCII (for the deck).
 std::string feeder_origin(const Geometry& geometry, bool utf8);
 

@@ -168,12 +168,11 @@ std::string plot_svg(const Geometry& geometry, const std::vector<CheckRow>& rows
   out += text(20, 26,
               "LPDA " + design_summary(geometry.parameters) + " \u2013 nachgerechnet mit nec2c",
               "start", 16, " font-weight=\"bold\"");
-  out +=
-      text(20, 46,
-           std::to_string(geometry.elements.size()) + " Elemente, " +
-               fixed(geometry.element_diameter_m * 1000, 1) + " mm; Speiseleitung " +
-               fixed(geometry.feeder_ohms, 1) + " Ohm; hinten " + termination_text(geometry, true),
-           "start", 12);
+  out += text(20, 46,
+              element_count(geometry) + ", " + fixed(geometry.element_diameter_m * 1000, 1) +
+                  " mm; Speiseleitung " + fixed(geometry.feeder_ohms, 1) + " Ohm; hinten " +
+                  termination_text(geometry, true),
+              "start", 12);
   if (rows.empty()) return out + "</svg>\n";
   const double left = 70;
   const double right = 560;
@@ -182,7 +181,7 @@ std::string plot_svg(const Geometry& geometry, const std::vector<CheckRow>& rows
   out += chart({left, 80, right, 240}, rows,
                {{[](const CheckRow& r) { return std::min(r.swr_50, 5.0); }, "#2a6fdb"},
                 {[](const CheckRow& r) { return std::min(r.swr_feeder, 5.0); }, "#1e9e4a"}},
-               "SWR gegen 50 Ohm (blau) und gegen " + z0 + " Ohm (gr\u00fcn)", 1, 2);
+               "SWR gegen 50 Ohm (blau) und gegen " + z0 + " Ohm (gr\u00fcn), bis 5", 1, 2);
   out += chart({left, 280, right, 440}, rows,
                {{[](const CheckRow& r) { return r.forward_dbi - dipole_dbi; }, "#d0342c"}},
                "Gewinn vorw\u00e4rts in dBd", 0, 0, geometry.result.gain_dbd,
@@ -191,9 +190,9 @@ std::string plot_svg(const Geometry& geometry, const std::vector<CheckRow>& rows
                {{[](const CheckRow& r) { return r.front_to_back_db; }, "#8a3ab9"}},
                "Vor/R\u00fcck-Verh\u00e4ltnis in dB", 0, 10);
   out += text((left + right) / 2, 648, "Frequenz in MHz", "middle", 12);
-  out +=
-      text(760, 80, "Richtdiagramm in der Ebene der Elemente, " + fixed(mid_band.mhz, 3) + " MHz",
-           "middle", 13, " font-weight=\"bold\"");
+  out += text(760, 80, "Richtdiagramm bei " + fixed(mid_band.mhz, 3) + " MHz", "middle", 13,
+              " font-weight=\"bold\"");
+  out += text(760, 98, "in der Ebene der Elemente, dB unter dem Gr\u00f6\u00dften", "middle", 11);
   out += polar(760, 330, 170, mid_band);
   out += "</svg>\n";
   return out;
