@@ -103,6 +103,15 @@ Sweep wide_sweep(const Geometry& geometry) {
   return {from, (to - from) / (most_deck_frequencies - 1), most_deck_frequencies};
 }
 
+DeckOptions check_deck_options(const Geometry& geometry, int points, bool plot) {
+  DeckOptions options;
+  options.sweep = band_sweep(geometry, points);
+  options.pattern_step_degrees = 180;
+  options.print_currents = false;
+  if (plot) options.pattern_mhz = (geometry.lowest_mhz + geometry.highest_mhz) / 2;
+  return options;
+}
+
 int segments_for(double length_m, double highest_mhz) {
   const double longest_segment = light_speed_m_mhz / highest_mhz / segments_per_wavelength;
   int segments = static_cast<int>(std::ceil(length_m / longest_segment - 1e-9));

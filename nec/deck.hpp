@@ -34,6 +34,11 @@ struct DeckOptions {
   double pattern_mhz = 0;
 };
 
+// The deck that --check runs: the band sweep of `points` frequencies with only the forward and
+// the backward direction, no currents printed; with `plot`, one more frequency at mid-band with
+// the whole pattern.
+DeckOptions check_deck_options(const Geometry& geometry, int points, bool plot);
+
 // Segments of a wire of this length: odd, at least 3, none longer than a twentieth of the
 // wavelength at `highest_mhz`.
 int segments_for(double length_m, double highest_mhz);

@@ -24,12 +24,8 @@ bool write_whole(std::FILE* file, const std::string& text) {
 
 int check(const tavo::nec::Geometry& geometry, const tavo::nec::NecCommandLine& command_line) {
   using namespace tavo::nec;
-  DeckOptions options;
-  options.sweep = band_sweep(geometry, command_line.points);
-  options.pattern_step_degrees = 180;  // forward and backward only
-  options.print_currents = false;
   const bool plot = !command_line.plot_path.empty();
-  if (plot) options.pattern_mhz = (geometry.lowest_mhz + geometry.highest_mhz) / 2;
+  const DeckOptions options = check_deck_options(geometry, command_line.points, plot);
   const NecRun run = run_nec2c(write_deck(geometry, options));
   if (!run.ran) return refuse("tavo-nec: " + run.why);
   const std::vector<FrequencyResult> results = read_nec_output(run.output);

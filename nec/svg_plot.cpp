@@ -131,9 +131,10 @@ std::string polar(double cx, double cy, double radius, const FrequencyResult& pa
     out += "<circle cx=\"" + number(cx) + "\" cy=\"" + number(cy) + "\" r=\"" + number(r) +
            "\" style=\"fill:none;stroke:#cccccc;stroke-width:" + (ring == 0 ? "1" : "0.5") +
            "\"/>\n";
-    if (ring < 4)
-      out += text(cx + 3, cy - r + 12, ring == 0 ? "0 dB" : "-" + std::to_string(ring * 10),
-                  "start", 10);
+    if (ring < 4) {
+      const std::string label = ring == 0 ? std::string("0 dB") : fixed(-10.0 * ring, 0);
+      out += text(cx + 3, cy - r + 12, label, "start", 10);
+    }
   }
   for (int spoke = 0; spoke < 12; ++spoke) {
     const double a = spoke * 30 * std::numbers::pi / 180;
