@@ -75,9 +75,10 @@ std::string comment(std::string_view text) {
   return out;
 }
 
-// The shorted stub ends at a one-segment wire this far behind element 1, in wavelengths of the
-// lowest frequency: far enough that it couples with nothing.
-constexpr double stub_wire_distance = 2.0;
+// The shorted stub ends at a short one-segment wire this far behind element 1, in wavelengths
+// of the lowest frequency. Its gap is shorted by the stub's end admittance, so it carries no
+// current of note and couples with nothing; where it stands changes no figure.
+constexpr double stub_wire_distance = 0.25;
 // Its short: a shunt admittance at the stub's far end, in siemens.
 constexpr double short_admittance = 1.0e6;
 

@@ -153,6 +153,7 @@ TEST_F(Nec2cTest, WorstLinesComeFromTheRunAndTheTerminationMendsTheDropout) {
     seen.front_to_back = worst(check.out, "Kleinstes V/R im Band: ");
     return seen;
   };
+  double open_front_to_back = NAN;
   for (const std::string termination : {"open", "short-stub", "matched"}) {
     SCOPED_TRACE(termination);
     const Seen seen = checked(termination);
@@ -173,8 +174,11 @@ TEST_F(Nec2cTest, WorstLinesComeFromTheRunAndTheTerminationMendsTheDropout) {
     EXPECT_DOUBLE_EQ(seen.front_to_back.first, lowest_ratio.front_to_back);
     EXPECT_DOUBLE_EQ(seen.front_to_back.second, lowest_ratio.mhz);
     if (termination == "open") {
+      open_front_to_back = seen.front_to_back.first;
       EXPECT_LT(seen.front_to_back.first, 5);
       EXPECT_GT(seen.swr_feeder.first, 4);
+    } else if (termination == "short-stub") {
+      EXPECT_GT(seen.front_to_back.first, open_front_to_back + 5);
     } else if (termination == "matched") {
       EXPECT_GT(seen.front_to_back.first, 5);
       EXPECT_LT(seen.swr_feeder.first, 2);
