@@ -185,24 +185,28 @@ std::string format_check(const Geometry& geometry, const std::vector<CheckRow>& 
   std::string out;
   out += "LPDA " + design_summary(geometry.parameters) + ": " + element_count(geometry) +
          ", Boom " + fixed(geometry.boom_length_m * 1000, 1) + " mm\n";
-  out += "Elemente " + fixed(geometry.element_diameter_m * 1000, 1) + " mm dick\n";
-  out += "Speiseleitung " + z0 + " Ohm: " + feeder_origin(geometry, true) + "\n";
-  out += "Ende hinten: " + termination_text(geometry, true) + "\n";
-  out += "Gerechnet mit nec2c im freien Raum, " + std::to_string(rows.size()) +
-         " Frequenzen. Gewinn in Vorw\u00e4rtsrichtung (zu den\n"
-         "kurzen Elementen); V/R: vorw\u00e4rts gegen r\u00fcckw\u00e4rts.\n\n";
-  out += "  f in MHz   Gewinn dBi   dBd   V/R dB   Z in Ohm           SWR " + padded(z0, 5) +
-         " Ohm   SWR 50 Ohm\n";
+  out += wrapped("Elemente " + fixed(geometry.element_diameter_m * 1000, 1) +
+                 " mm dick; Speiseleitung " + z0 + " Ohm: " + feeder_origin(geometry, true));
+  out += wrapped("Ende hinten: " + termination_text(geometry, true));
+  out += wrapped("Gerechnet mit nec2c im freien Raum, " + std::to_string(rows.size()) +
+                 " Frequenzen. Gewinn vorw\u00e4rts (zu den kurzen Elementen); V/R: "
+                 "vorw\u00e4rts gegen r\u00fcckw\u00e4rts; SWR gegen die Speiseleitung und "
+                 "gegen 50 Ohm.");
+  out += "\n";
+  // Columns: 9 + 8 + 7 + 7, two blanks and 17 for the impedance, 9 + 9 for the SWR, then the
+  // mark of the band's edges and middle: 80 at most.
+  out += padded("f MHz", 9) + padded("dBi", 8) + padded("dBd", 7) + padded("V/R dB", 7) + "  " +
+         "Z Ohm" + std::string(12, ' ') + padded("SWR " + z0, 9) + padded("SWR 50", 9) + "\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const CheckRow& row = rows[i];
     std::string mark;
     if (i == 0) mark = "  Bandanfang";
     if (i + 1 == rows.size() && i > 0) mark = "  Bandende";
     if (rows.size() >= 3 && i == rows.size() / 2) mark = "  Bandmitte";
-    out += padded(fixed(row.mhz, 3), 10) + padded(fixed(row.forward_dbi, 2), 13) +
-           padded(fixed(row.forward_dbi - dipole_dbi, 2), 6) +
-           padded(fixed(row.front_to_back_db, 1), 9) + "  " + impedance_text(row.impedance) +
-           padded(swr_text(row.swr_feeder), 12) + padded(swr_text(row.swr_50), 13) + mark + "\n";
+    out += padded(fixed(row.mhz, 3), 9) + padded(fixed(row.forward_dbi, 2), 8) +
+           padded(fixed(row.forward_dbi - dipole_dbi, 2), 7) +
+           padded(fixed(row.front_to_back_db, 1), 7) + "  " + impedance_text(row.impedance) +
+           padded(swr_text(row.swr_feeder), 9) + padded(swr_text(row.swr_50), 9) + mark + "\n";
   }
   const CheckSummary summary = summarise(rows, geometry);
   out += "\n";
@@ -213,8 +217,8 @@ std::string format_check(const Geometry& geometry, const std::vector<CheckRow>& 
   out += "Kleinstes V/R im Band: " + fixed(summary.front_to_back.value, 1) + " dB bei " +
          fixed(summary.front_to_back.mhz, 3) + " MHz\n";
   out += "Mittlerer Gewinn im Band: " + fixed(summary.mean_forward_dbd, 2) +
-         " dBd; Tabelle des Ergebnisbildes: " + trimmed_free(geometry.result.gain_dbd) +
-         " dBd; Unterschied " + fixed(summary.mean_forward_dbd - summary.table_dbd, 2) + " dB\n";
+         " dBd; Ergebnisbild: " + trimmed_free(geometry.result.gain_dbd) + " dBd; Unterschied " +
+         fixed(summary.mean_forward_dbd - summary.table_dbd, 2) + " dB\n";
   return out;
 }
 

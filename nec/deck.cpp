@@ -244,11 +244,17 @@ std::string write_cut_list(const Geometry& geometry, const CutListOptions& optio
     return out;
   }
   out += "Schnittliste: LPDA " + design_summary(geometry.parameters) + "\n";
-  out += "Ma\u00dfe in " + unit +
-         (options.inch ? "" : ", gerundet wie im Ergebnisbild auf 0.1 mm") +
-         "; halbe L\u00e4nge von der Mitte des Booms bis zur Elementspitze;\n";
-  out += "Zuschnitt je H\u00e4lfte: halbe L\u00e4nge und das St\u00fcck im " + boom_side +
-         "-mm-Boom (halbe Seite), wenn das Element durch den Boom geht.\n\n";
+  out += wrapped("Ma\u00dfe in " + unit +
+                 (options.inch ? "" : ", gerundet wie im Ergebnisbild auf 0.1 mm") +
+                 ". Halbe L\u00e4nge: von der Mitte des Booms bis zur Elementspitze. "
+                 "Zuschnitt: jede H\u00e4lfte, wenn das Element durch den " +
+                 boom_side +
+                 "-mm-Boom geht (die halbe L\u00e4nge und die halbe Boomseite). "
+                 "Abstand: zum n\u00e4chsten Element. Ab vorn: die Lage ab dem vordersten "
+                 "Element.");
+  out += "\n";
+  // The table's own short headings; the CSV keeps the long ones.
+  table[0] = {"Element", "halbe L\u00e4nge", "Spitze-Spitze", "Zuschnitt", "Abstand", "ab vorn"};
   std::vector<std::size_t> widths(table[0].size(), 0);
   for (const auto& line : table) {
     for (std::size_t c = 0; c < line.size(); ++c) {

@@ -12,9 +12,9 @@ namespace {
 
 std::string usage() {
   return "Aufruf: tavo-nec UNTERE OBERE TAU SIGMA [OPTION]...\n"
-         "tavo-nec rechnet die Antenne, die TAVO f\u00fcr diese vier Werte zeigt (untere und "
-         "obere\n"
-         "Grenzfrequenz in MHz, Verk\u00fcrzungsfaktor Tau, Spacefaktor Sigma), mit NEC-2 nach.\n"
+         "tavo-nec rechnet die Antenne, die TAVO f\u00fcr diese vier Werte zeigt (untere und\n"
+         "obere Grenzfrequenz in MHz, Verk\u00fcrzungsfaktor Tau, Spacefaktor Sigma), mit\n"
+         "NEC-2 nach.\n"
          "\n"
          "  --deck               das NEC-2-Kartendeck auf die Standardausgabe (Vorgabe)\n"
          "  --cut-list           die Schnittliste in mm (--csv als CSV, --inch in Zoll)\n"
@@ -22,7 +22,7 @@ std::string usage() {
          "                       \u00fcber das Band, dazu der Gewinn der Tabelle\n"
          "  --points N           Frequenzen der Pr\u00fcfung (ungerade, 3 bis 201; Vorgabe 21)\n"
          "  --plot DATEI.svg     SWR, Gewinn und Vor/R\u00fcck \u00fcber der Frequenz und das\n"
-         "                       Richtdiagramm in Bandmitte als SVG-Bild (rechnet mit nec2c)\n"
+         "                       Richtdiagramm in Bandmitte als SVG-Bild (wie --check)\n"
          "  --diameter MM        Durchmesser der Elemente (Vorgabe 6 mm)\n"
          "  --boom MM            Seite der beiden Vierkantbooms (Vorgabe 15 mm)\n"
          "  --gap MM             Spalt zwischen den Booms (Vorgabe 7,5 mm): ergibt den\n"

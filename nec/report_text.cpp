@@ -59,7 +59,7 @@ std::string feeder_origin(const Geometry& geometry, bool utf8) {
                 1) +
           " Ohm Eingangswiderstand: Z0 = R\u00b2/(8 s Za) + R sqrt((R/(8 s Za))\u00b2 + 1), s = " +
           "Sigma/sqrt(Tau) = " + fixed(mean_spacing_factor(geometry.parameters), 4) +
-          ", Za = " + fixed(geometry.mean_element_ohms, 1) + " Ohm";
+          ", Za=" + fixed(geometry.mean_element_ohms, 1) + " Ohm";
       if (!utf8) {
         for (std::string::size_type at; (at = text.find("\u00b2")) != std::string::npos;) {
           text.replace(at, 2, "^2");
@@ -105,6 +105,29 @@ std::size_t display_width(std::string_view text) {
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
   }
   return width;
+}
+
+std::string wrapped(std::string_view text) {
+  constexpr std::size_t columns = 80;
+  std::string out;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (!line.empty() && display_width(line) + 1 + display_width(word) > columns) {
+      out += line + '\n';
+      line = "  ";
+    } else if (!line.empty() && line != "  ") {
+      line += ' ';
+    }
+    line += word;
+  }
+  if (!line.empty()) out += line + '\n';
+  return out;
 }
 
 }  // namespace tavo::nec

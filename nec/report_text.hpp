@@ -33,6 +33,10 @@ long long screen_tenths_of_mm(float centimetres);
 // The columns that a UTF-8 text takes (one for each character).
 std::size_t display_width(std::string_view text);
 
+// The text broken between words into lines of at most 80 columns, each ending with '\n';
+// the lines after the first indented by two blanks.
+std::string wrapped(std::string_view text);
+
 // A number with a fixed count of decimals.
 std::string fixed(double value, int decimals);
 

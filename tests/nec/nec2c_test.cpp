@@ -100,7 +100,7 @@ TEST_F(Nec2cTest, CheckGainIsNec2cOwnForTheDeck) {
   const double check_dbd = std::stod(mean.substr(std::string("Mittlerer Gewinn im Band: ").size()));
   EXPECT_NEAR(check_dbd, nec2c_mean_dbd, 0.05);
   // Beside the table's gain of the results screen, with the difference.
-  EXPECT_NE(mean.find("Tabelle des Ergebnisbildes: 8.9 dBd"), std::string::npos) << mean;
+  EXPECT_NE(mean.find("Ergebnisbild: 8.9 dBd"), std::string::npos) << mean;
   // The antenna TAVO designs does not reach the table's figure.
   EXPECT_LT(check_dbd, 8.9 - 1);
 }
