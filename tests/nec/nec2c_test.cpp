@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <random>
 #include <sstream>
 #include <string>
@@ -31,26 +32,42 @@ nec::Geometry geometry_of(DesignParameters parameters, nec::BuildChoices choices
   return std::get<nec::Geometry>(built);
 }
 
-// A lone element is a half-wave dipole where its length is half the wavelength: the deck
-// writer's wire, segments and source give the textbook figures.
+// A lone element is a half-wave dipole: the deck writer's wire, segments and source give the
+// textbook figures, 2.1 dBi broadside and about 73 ohms where the dipole is resonant (a little
+// below the frequency at which it is exactly half a wavelength long).
 TEST_F(Nec2cTest, HalfWaveDipoleHasItsTextbookGainAndResistance) {
   // Upper frequency below 0.8 times the lower one: element 1 is the only element.
   const nec::Geometry dipole = geometry_of({144, 110, 0.94F, 0.1F}, {.element_diameter_mm = 1});
   ASSERT_EQ(dipole.elements.size(), 1U);
   const double half_wave_mhz = nec::light_speed_m_mhz / (4 * dipole.elements[0].half_length_m);
   nec::DeckOptions options;
-  options.sweep = {half_wave_mhz, 0, 1};
+  options.sweep = {half_wave_mhz - 12, 0.25, 49};  // up to the half-wave frequency
   const nec::NecRun run = nec::run_nec2c(nec::write_deck(dipole, options));
   ASSERT_TRUE(run.ran) << run.why;
   const std::vector<nec::FrequencyResult> results = nec::read_nec_output(run.output);
-  ASSERT_EQ(results.size(), 1U);
-  EXPECT_NEAR(results[0].mhz, half_wave_mhz, 0.01);  // printed to five digits
+  ASSERT_EQ(results.size(), 49U);
+  const nec::FrequencyResult& half_wave = results.back();
+  EXPECT_NEAR(half_wave.mhz, half_wave_mhz, 0.01);  // printed to five digits
+  EXPECT_GT(half_wave.impedance.imag(), 0) << "a half wave is longer than resonant";
   // Broadside, across the wire, in the plane of the elements.
-  EXPECT_NEAR(results[0].gain_towards(0), 2.1, 0.1);
-  EXPECT_NEAR(results[0].gain_towards(180), 2.1, 0.1);
-  EXPECT_LT(results[0].gain_towards(90), -30) << "no radiation along the wire";
-  EXPECT_NEAR(results[0].impedance.real(), 73, 8) << results[0].impedance;
-  EXPECT_GT(results[0].impedance.imag(), 0) << "a half wave is longer than resonant";
+  EXPECT_NEAR(half_wave.gain_towards(0), 2.1, 0.1);
+  EXPECT_NEAR(half_wave.gain_towards(180), 2.1, 0.1);
+  EXPECT_LT(half_wave.gain_towards(90), -30) << "no radiation along the wire";
+
+  // Resonance: where the reactance changes its sign, the resistance interpolated between.
+  bool resonant = false;
+  for (std::size_t i = 1; i < results.size(); ++i) {
+    const std::complex<double> below = results[i - 1].impedance;
+    const std::complex<double> above = results[i].impedance;
+    if (below.imag() < 0 && above.imag() >= 0) {
+      const double share = -below.imag() / (above.imag() - below.imag());
+      EXPECT_NEAR(below.real() + share * (above.real() - below.real()), 73, 3);
+      EXPECT_NEAR(results[i].gain_towards(0), 2.1, 0.1);
+      EXPECT_LT(results[i].mhz, half_wave_mhz * 0.98);
+      resonant = true;
+    }
+  }
+  EXPECT_TRUE(resonant) << "no resonance below the half-wave frequency";
 }
 
 // The gains of the pattern lines at azimuth 0 (forward), read from nec2c's output by this test
