@@ -19,6 +19,11 @@ bool is_modifier_or_lock(std::int32_t scancode) {
          scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_SCROLLLOCK;
 }
 
+// The keypad key that carries Del and the decimal point.
+bool is_keypad_delete(std::int32_t sym, std::int32_t scancode) {
+  return sym == SDLK_KP_PERIOD || scancode == SDL_SCANCODE_KP_PERIOD;
+}
+
 // The keys that give a key press without a character code.
 bool is_key_without_code(std::int32_t sym, bool keypad_types) {
   switch (sym) {
@@ -43,7 +48,6 @@ bool is_key_without_code(std::int32_t sym, bool keypad_types) {
     case SDLK_KP_9:
     case SDLK_KP_3:
     case SDLK_KP_0:
-    case SDLK_KP_PERIOD:
       return !keypad_types;
     default:
       return (sym >= SDLK_F1 && sym <= SDLK_F12) || (sym >= SDLK_F13 && sym <= SDLK_F24);
@@ -85,6 +89,11 @@ KeyOutcome map_key_down(const SdlKeyEvent& event) {
   if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
     if ((mod & KMOD_ALT) != 0) return KeyOutcome{{}, false, true};
     return key(Key::character(key_return));
+  }
+  // The keypad's Del key is Delete without NumLock, whatever text its press brings; with NumLock
+  // its text types the decimal point.
+  if (is_keypad_delete(sym, scancode)) {
+    return (mod & KMOD_NUM) != 0 ? KeyOutcome{} : key(Key::without_code());
   }
   // The keypad types with NumLock, and whenever its key press brings a text (a key sent by a
   // program with its keysym, whatever the state of NumLock).
@@ -131,6 +140,8 @@ KeyOutcome map_text(const SdlKeyEvent& event) {
   // AltGr types characters.
   const bool alt_gr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
   if ((mod & KMOD_LALT) != 0 || ((mod & KMOD_CTRL) != 0 && !alt_gr)) return {};
+  // Without NumLock the keypad's Del key was Delete at its key press: its text adds nothing.
+  if (is_keypad_delete(0, event.scancode) && (mod & KMOD_NUM) == 0) return {};
   // The keypad's decimal key is there to type numbers: it types the decimal point on every
   // layout, also where the layout gives it the comma (German), which would end the number.
   if (is_keypad_decimal(event.scancode) && !event.text.empty()) {
