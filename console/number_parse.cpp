@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace tavo {
@@ -151,8 +153,10 @@ class WideInteger {
     if (carry != 0) limbs_[size_++] = static_cast<std::uint32_t>(carry);
   }
 
-  // Replaces the value by its quotient; true when the division left a remainder.
-  bool divide(std::uint32_t divisor) {
+  // Replaces the value by its quotient; true when the division left a remainder. The divisor
+  // is a constant, so that the compiler divides by multiplying.
+  template <std::uint32_t divisor>
+  bool divide() {
     std::uint64_t remainder = 0;
     for (std::size_t i = size_; i-- > 0;) {
       const std::uint64_t dividend = (remainder << 32) | limbs_[i];
@@ -183,13 +187,7 @@ class WideInteger {
   }
 
   int bit_length() const {
-    std::uint32_t top = limbs_[size_ - 1];
-    int bits = static_cast<int>(size_ - 1) * 32;
-    while (top != 0) {
-      ++bits;
-      top >>= 1;
-    }
-    return bits;
+    return static_cast<int>(size_) * 32 - std::countl_zero(limbs_[size_ - 1]);
   }
 
   bool bit(int position) const {
@@ -227,10 +225,66 @@ class WideInteger {
 
 constexpr std::uint32_t five_to_13 = 1220703125;  // the largest power of five in 32 bits
 
+// significand × 2^exponent, a value of the extended format, exact. Where the long double is the
+// x87 80-bit format itself its fields are written directly; elsewhere (a 128-bit long double)
+// the value is scaled by a power of two, which needs no rounding there.
+long double times_power_of_two(std::uint64_t significand, int exponent) {
+  if (significand == 0) return 0;
+#if defined(__x86_64__) || defined(__i386__)
+  if constexpr (std::numeric_limits<long double>::digits == 64) {
+    // Normalized to the top bit, as far as the least exponent allows; below it the value is
+    // subnormal, with the exponent field 0.
+    const int lead = std::min(std::countl_zero(significand), exponent - extended_least_exponent);
+    significand <<= lead;
+    exponent -= lead;
+    const auto biased =
+        static_cast<std::uint16_t>((significand >> 63) != 0 ? exponent + 63 + 16383 : 0);
+    long double value = 0;
+    std::memcpy(&value, &significand, sizeof significand);
+    std::memcpy(reinterpret_cast<unsigned char*>(&value) + sizeof significand, &biased,
+                sizeof biased);
+    return value;
+  }
+#endif
+  return std::ldexp(static_cast<long double>(significand), exponent);
+}
+
 std::uint32_t five_to(int e) {
   std::uint32_t power = 1;
   for (int i = 0; i < e; ++i) power *= 5;
   return power;
+}
+
+// Divides by 5^e for e from 0 to 12; true when the division left a remainder.
+bool divide_by_five_to(WideInteger& value, int e) {
+  switch (e) {
+    case 1:
+      return value.divide<5>();
+    case 2:
+      return value.divide<25>();
+    case 3:
+      return value.divide<125>();
+    case 4:
+      return value.divide<625>();
+    case 5:
+      return value.divide<3125>();
+    case 6:
+      return value.divide<15625>();
+    case 7:
+      return value.divide<78125>();
+    case 8:
+      return value.divide<390625>();
+    case 9:
+      return value.divide<1953125>();
+    case 10:
+      return value.divide<9765625>();
+    case 11:
+      return value.divide<48828125>();
+    case 12:
+      return value.divide<244140625>();
+    default:
+      return false;
+  }
 }
 
 // value × 2^exponent, and below it something non-zero when `inexact`, rounded once to the
@@ -241,7 +295,7 @@ long double round_to_extended(const WideInteger& value, int exponent, bool inexa
       std::max(exponent + length - extended_significand_bits, extended_least_exponent);
   const int shift = lowest - exponent;
   if (shift <= 0) {  // exact: the value has no more than 64 bits
-    return std::ldexp(static_cast<long double>(value.bits_from(0)), exponent);
+    return times_power_of_two(value.bits_from(0), exponent);
   }
   std::uint64_t significand = value.bits_from(shift);
   int least = lowest;
@@ -254,13 +308,112 @@ long double round_to_extended(const WideInteger& value, int exponent, bool inexa
       ++least;
     }
   }
-  return std::ldexp(static_cast<long double>(significand), least);
+  return times_power_of_two(significand, least);
+}
+
+// 5^0 … 5^27, the powers of five within 64 bits.
+constexpr std::array<std::uint64_t, 28> powers_of_five = [] {
+  std::array<std::uint64_t, 28> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 5;
+  }
+  return powers;
+}();
+
+// A 128-bit unsigned integer as four 32-bit limbs, most significant first: the quotient of the
+// short divisions below.
+struct Limbs128 {
+  std::array<std::uint32_t, 4> limbs;
+
+  // Divides by a constant (the compiler divides by multiplying); true on a remainder.
+  template <std::uint32_t divisor>
+  bool divide() {
+    std::uint64_t remainder = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t dividend = (remainder << 32) | limb;
+      limb = static_cast<std::uint32_t>(dividend / divisor);
+      remainder = dividend % divisor;
+    }
+    return remainder != 0;
+  }
+};
+
+bool divide_by_five_to(Limbs128& value, int e) {
+  switch (e) {
+    case 1:
+      return value.divide<5>();
+    case 2:
+      return value.divide<25>();
+    case 3:
+      return value.divide<125>();
+    case 4:
+      return value.divide<625>();
+    case 5:
+      return value.divide<3125>();
+    case 6:
+      return value.divide<15625>();
+    case 7:
+      return value.divide<78125>();
+    case 8:
+      return value.divide<390625>();
+    case 9:
+      return value.divide<1953125>();
+    case 10:
+      return value.divide<9765625>();
+    case 11:
+      return value.divide<48828125>();
+    case 12:
+      return value.divide<244140625>();
+    case 13:
+      return value.divide<five_to_13>();
+    default:
+      return false;
+  }
+}
+
+// mantissa / 10^divisions for 1 to 26 divisions, the common case of a typed line, in 128 bits:
+// the mantissa shifted to the top of 128 bits, divided by 5^divisions, leaves a quotient of at
+// least 66 bits; the values lie far inside the normal range.
+long double divide_by_small_power_of_ten(std::uint64_t mantissa, int divisions) {
+  const int shift = 64 + std::countl_zero(mantissa);
+  const std::uint64_t top = mantissa << (shift - 64);
+  Limbs128 value{{static_cast<std::uint32_t>(top >> 32), static_cast<std::uint32_t>(top), 0, 0}};
+  bool inexact = false;
+  if (divisions > 13) {
+    inexact = value.divide<five_to_13>();
+    inexact = divide_by_five_to(value, divisions - 13) || inexact;
+  } else {
+    inexact = divide_by_five_to(value, divisions);
+  }
+  const std::uint64_t high = (std::uint64_t{value.limbs[0]} << 32) | value.limbs[1];
+  const std::uint64_t low = (std::uint64_t{value.limbs[2]} << 32) | value.limbs[3];
+  const int excess = 64 - std::countl_zero(high);  // bits below the top 64, 1 to 64
+  std::uint64_t significand = excess == 64 ? high : (high << (64 - excess)) | (low >> excess);
+  const bool half = ((low >> (excess - 1)) & 1U) != 0;
+  const std::uint64_t below_half = excess == 1 ? 0 : low & ((std::uint64_t{1} << (excess - 1)) - 1);
+  int least = excess - shift - divisions;
+  if (half && (inexact || below_half != 0 || (significand & 1U) != 0)) {
+    ++significand;
+    if (significand == 0) {
+      significand = std::uint64_t{1} << 63;
+      ++least;
+    }
+  }
+  return times_power_of_two(significand, least);
 }
 
 // mantissa × 10^scale rounded once to the extended format, by integer arithmetic: for a scale
 // of 0 or more the exact product mantissa × 5^scale; below 0 the quotient of the mantissa,
 // shifted left, by 5^-scale, to at least 66 bits, with whether it left a remainder.
 long double scale_by_power_of_ten(std::uint64_t mantissa, int scale) {
+  if (scale >= 0 && scale < static_cast<int>(powers_of_five.size()) &&
+      mantissa <= ~std::uint64_t{0} / powers_of_five[static_cast<std::size_t>(scale)]) {
+    // mantissa × 5^scale fits 64 bits: exact.
+    return times_power_of_two(mantissa * powers_of_five[static_cast<std::size_t>(scale)], scale);
+  }
+  if (scale < 0 && scale >= -26) return divide_by_small_power_of_ten(mantissa, -scale);
   WideInteger value(mantissa);
   if (scale >= 0) {
     int left = scale;
@@ -276,8 +429,8 @@ long double scale_by_power_of_ten(std::uint64_t mantissa, int scale) {
   value.shift_left(shift);
   bool inexact = false;
   int left = divisions;
-  for (; left >= 13; left -= 13) inexact = value.divide(five_to_13) || inexact;
-  if (left > 0) inexact = value.divide(five_to(left)) || inexact;
+  for (; left >= 13; left -= 13) inexact = value.divide<five_to_13>() || inexact;
+  inexact = divide_by_five_to(value, left) || inexact;
   return round_to_extended(value, scale - shift, inexact);
 }
 
