@@ -125,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"keypad_decimal_with_shift_and_numlock",
                 text(",", lshift | num, SDL_SCANCODE_KP_PERIOD), keys({'.'})},
         // A key sent by a program with its keysym brings its text whatever NumLock says: the
-        // text decides that the other keypad keys type.
+        // text decides that the key types. The keysym KP_Decimal sent so comes from a key code
+        // of its own, not from the keypad's Del key.
+        KeyCase{"keypad_decimal_sent_without_numlock",
+                down_with_text(SDLK_KP_PERIOD, SDL_SCANCODE_UNKNOWN, none), nothing},
+        KeyCase{"keypad_decimal_sent_text", text(".", none, SDL_SCANCODE_UNKNOWN), keys({'.'})},
         KeyCase{"keypad_1_sent_without_numlock", down_with_text(SDLK_KP_1, SDL_SCANCODE_KP_1, none),
                 nothing},
         KeyCase{"keypad_4_sent_without_numlock", down_with_text(SDLK_KP_4, SDL_SCANCODE_KP_4, none),
