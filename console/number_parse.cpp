@@ -327,13 +327,17 @@ constexpr std::array<std::uint64_t, 28> powers_of_five = [] {
 struct Limbs128 {
   std::array<std::uint32_t, 4> limbs;
 
+  // Number of limbs from the top that are divided; with 3 the lowest stays 0 and the value is a
+  // 96-bit one times 2^32.
+  std::size_t used = 4;
+
   // Divides by a constant (the compiler divides by multiplying); true on a remainder.
   template <std::uint32_t divisor>
   bool divide() {
     std::uint64_t remainder = 0;
-    for (std::uint32_t& limb : limbs) {
-      const std::uint64_t dividend = (remainder << 32) | limb;
-      limb = static_cast<std::uint32_t>(dividend / divisor);
+    for (std::size_t i = 0; i < used; ++i) {
+      const std::uint64_t dividend = (remainder << 32) | limbs[i];
+      limbs[i] = static_cast<std::uint32_t>(dividend / divisor);
       remainder = dividend % divisor;
     }
     return remainder != 0;
@@ -375,11 +379,13 @@ bool divide_by_five_to(Limbs128& value, int e) {
 
 // mantissa / 10^divisions for 1 to 26 divisions, the common case of a typed line, in 128 bits:
 // the mantissa shifted to the top of 128 bits, divided by 5^divisions, leaves a quotient of at
-// least 66 bits; the values lie far inside the normal range.
+// least 66 bits (up to 5^13, dividing the top 96 bits leaves at least 65); the values lie far
+// inside the normal range.
 long double divide_by_small_power_of_ten(std::uint64_t mantissa, int divisions) {
   const int shift = 64 + std::countl_zero(mantissa);
   const std::uint64_t top = mantissa << (shift - 64);
-  Limbs128 value{{static_cast<std::uint32_t>(top >> 32), static_cast<std::uint32_t>(top), 0, 0}};
+  Limbs128 value{{static_cast<std::uint32_t>(top >> 32), static_cast<std::uint32_t>(top), 0, 0},
+                 divisions > 13 ? 4U : 3U};
   bool inexact = false;
   if (divisions > 13) {
     inexact = value.divide<five_to_13>();
