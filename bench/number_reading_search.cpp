@@ -1,13 +1,12 @@
 // Searches typed lines that parse_number reads otherwise than the reading through the platform's
 // long double did: the 18-digit mantissa multiplied or divided by 10^e, exact up to 10^27 and
-// taken from powl beyond, each operation rounded in the long double. Prints each line whose
-// stored single-precision value changed, with what the results screen shows in free format
-// before and now, and counts by the power of ten the mantissa is scaled by.
+// taken from powl beyond, each operation rounded in the long double. Counts the lines whose
+// stored single-precision value changed, by the power of ten the mantissa is scaled by, and
+// prints those whose free format on the screen changed, before and now.
 //   tavo_number_reading_search [floats] [random lines]
 // Lines tried: for random floats, the 18-digit decimals nearest to the point halfway to the
-// next float and their neighbours one unit of the last digit away; then random lines of up to
-// 40 digits with exponents up to ±60.
-#include <charconv>
+// next float and their neighbours one unit of the last digit away; then random mantissas of 1
+// to 18 digits scaled by 10^-60 to 10^60.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
