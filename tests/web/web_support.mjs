@@ -73,6 +73,13 @@ export function sessionChecks(failures, reference) {
       fs.rmSync(file);
       frames.push({width: bytes.readUInt32LE(0), height: bytes.readUInt32LE(4), rgb: bytes.subarray(8)});
     }
+    // The screen the run ended with, where it ended.
+    const end = path.join(folder, 'frame_end');
+    if (fs.existsSync(end)) {
+      const bytes = fs.readFileSync(end);
+      fs.rmSync(end);
+      frames.end = {width: bytes.readUInt32LE(0), height: bytes.readUInt32LE(4), rgb: bytes.subarray(8)};
+    }
     return frames;
   }
 
