@@ -14,13 +14,19 @@ async function sha256(buffer) {
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(cacheName);
-    for (const [file, hash] of Object.entries(site)) {
-      const response = await fetch(new Request(file, {cache: 'no-cache'}));
-      if (!response.ok) throw new Error(file + ': ' + response.status);
-      if (await sha256(await response.clone().arrayBuffer()) !== hash) {
-        throw new Error(file + ' is not the one of this build');
+    try {
+      for (const [file, hash] of Object.entries(site)) {
+        const response = await fetch(new Request(file, {cache: 'no-cache'}));
+        if (!response.ok) throw new Error(file + ': ' + response.status);
+        if (await sha256(await response.clone().arrayBuffer()) !== hash) {
+          throw new Error(file + ' is not the one of this build');
+        }
+        await cache.put(file === 'index.html' ? './' : file, response);
       }
-      await cache.put(file === 'index.html' ? './' : file, response);
+    } catch (failure) {
+      // Nothing of an installation that failed is kept.
+      await caches.delete(cacheName);
+      throw failure;
     }
   })());
 });

@@ -1,5 +1,6 @@
 // The site beyond the page, in the system's chromium and firefox-esr: the service worker keeps
-// the site, and with the network off a second visit runs the typical session; tavo.html, the
+// the site, and with the network off a second visit runs the typical session, while the files of
+// two builds are never kept together; tavo.html, the
 // whole program in one file, runs the session from file:// in both browsers; the web app
 // manifest with its icons makes the site installable; TAVO_DOC and the eight pictures are on the
 // site, linked from the line under the screen.
@@ -59,6 +60,42 @@ async function offline(browser, server, frames) {
         `offline: the server was asked for ${server.requests.slice(asked).join(', ')}`);
   await page.setOfflineMode(false);
   await page.close();
+}
+
+// A site whose files are not all of one build (TAVO_DOC.html changed after the build wrote its
+// worker, as a half-finished upload would leave it): the worker is not installed and keeps
+// nothing, so that no visit mixes the files of two builds.
+async function mixedBuilds(browser, folder) {
+  const mixed = path.join(folder, 'mixed');
+  fs.cpSync(options.site, mixed, {recursive: true});
+  fs.appendFileSync(path.join(mixed, 'TAVO_DOC.html'), '<!-- a later build -->\n');
+  const server = await serveSite(mixed);
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  watchErrors(page, 'mixed builds');
+  // The worker the page registers, followed to the end of its installation.
+  await page.evaluateOnNewDocument(() => {
+    const register = navigator.serviceWorker.register.bind(navigator.serviceWorker);
+    window.tavoTestWorker = new Promise((resolve) => {
+      navigator.serviceWorker.register = (...args) => register(...args).then((registration) => {
+        const worker = registration.installing || registration.waiting || registration.active;
+        if (worker.state === 'activated' || worker.state === 'redundant') resolve(worker.state);
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'activated' || worker.state === 'redundant') resolve(worker.state);
+        });
+        return registration;
+      });
+    });
+  });
+  await page.goto(server.url);
+  await waitsReach(page, 1, 'mixed builds, first visit');
+  const kept = await page.evaluate(async () => ({
+    worker: await window.tavoTestWorker,
+    caches: (await caches.keys()).filter((name) => name.startsWith('tavo-')).length,
+  }));
+  check(kept.worker === 'redundant' && kept.caches === 0, `files of two builds were kept: ${JSON.stringify(kept)}`);
+  await context.close();
+  server.close();
 }
 
 async function installable(browser, server) {
@@ -123,6 +160,7 @@ async function main() {
   try {
     const frames = referenceFrames([...typicalKeys].map((k) => k.charCodeAt(0)), folder);
     await offline(chromium, server, frames);
+    await mixedBuilds(chromium, folder);
     await installable(chromium, server);
     await oneFile(chromium, frames, 'tavo.html in chromium');
   } finally {
