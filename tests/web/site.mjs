@@ -1,9 +1,8 @@
 // The site beyond the page, in the system's chromium and firefox-esr: the service worker keeps
 // the site, and with the network off a second visit runs the typical session, while the files of
-// two builds are never kept together; tavo.html, the
-// whole program in one file, runs the session from file:// in both browsers; the web app
-// manifest with its icons makes the site installable; TAVO_DOC and the eight pictures are on the
-// site, linked from the line under the screen.
+// two builds are never kept together; tavo.html, the whole program in one file, runs the session
+// from file:// in both browsers; the web app manifest with its icons makes the site installable;
+// TAVO_DOC and the eight pictures are on the site, linked from the line under the screen.
 //   node site.mjs --site DIR --reference PROGRAM --modules DIR --doc TAVO_DOC
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
