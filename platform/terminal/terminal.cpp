@@ -414,12 +414,15 @@ class TerminalDevice final : public Device {
   void draw_graphics(const TextScreen& screen) {
     if (shown_ != Shown::symbols && shown_ != Shown::picture) picture_.forget();
     const AreaOrigin origin = pictures() ? AreaOrigin{} : area_origin(size_, area());
-    const std::string out = picture_.show(
-        screen, PictureTerminal{size_, sixel_, kitty_, rgb_colours_, origin.top, origin.left},
-        charset_);
+    // A picture goes out while it is encoded, its first part as soon as that is ready.
+    PictureOutput out;
+    out.write = [this](std::string_view bytes) { send(bytes); };
+    picture_.show(screen,
+                  PictureTerminal{size_, sixel_, kitty_, rgb_colours_, origin.top, origin.left},
+                  charset_, out);
     shown_ = picture_.in_picture_protocol() ? Shown::picture : Shown::symbols;
     tty::set_content_rows(picture_.bottom());
-    if (!out.empty()) send(out);
+    out.flush();
   }
 
   CharacterSet charset_;
