@@ -374,7 +374,7 @@ class KittyPngWriter {
   // terminal has the start of the picture while the rest is compressed.
   void send_early() {
     const std::size_t whole = pending_.size() / 3 * 3;
-    if (whole > 0 && whole < pending_.size()) send(whole, true);
+    if (whole > 0) send(whole, true);
     out_.flush();
   }
 
@@ -428,7 +428,7 @@ struct PictureEncoder::Compressor {
   std::string pending;
   std::string keys;
 
-  Compressor() { ready = deflateInit(&stream, Z_BEST_SPEED) == Z_OK; }
+  Compressor() { ready = deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK; }
   ~Compressor() {
     if (ready) deflateEnd(&stream);
   }
@@ -524,13 +524,20 @@ void PictureEncoder::encode_kitty(const GraphicsSurface& surface, const PictureL
     } else {
       previous_source = source;
       const std::uint8_t* spans = band.row(y);
-      std::fill(z.line.begin(), z.line.end(), 0);
+      z.line[0] = 0;
+      unsigned char* pixels = z.line.data() + 1;
       std::size_t x = 0;
       for (std::size_t i = 0; i < counts.size(); ++i) {
         const unsigned colour = spans[i] & 15u;
-        for (int k = 0; k < counts[i]; ++k, ++x) {
-          z.line[1 + x / 2] |= static_cast<unsigned char>(x % 2 == 0 ? colour << 4 : colour);
+        int left = counts[i];
+        if (x % 2 == 1) {
+          pixels[x / 2] = static_cast<unsigned char>(pixels[x / 2] | colour);
+          ++x;
+          --left;
         }
+        for (; left >= 2; left -= 2, x += 2)
+          pixels[x / 2] = static_cast<unsigned char>(colour * 17);
+        if (left == 1) pixels[x++ / 2] = static_cast<unsigned char>(colour << 4);
       }
     }
     compress(z.line.data(), z.line.size(), Z_NO_FLUSH);
