@@ -269,21 +269,32 @@ class BandRows {
 
 // A picture of `width` × `height` pixels as sixel graphics, its rows given by `row_of` (the
 // colours of spans of `counts` pixels each), into `out`: the first band handed over as soon as
-// it is encoded. `bits` is reused storage.
+// it is encoded. The registers of the colours `used` are defined first (a terminal may take a
+// register defined amid the pixels for all of them). `bits` is reused storage.
 template <typename RowOf>
 void write_sixel(int width, int height, const std::vector<int>& counts, RowOf&& row_of,
-                 const std::array<Rgb, 16>& colours, std::vector<std::uint8_t>& bits,
-                 PictureOutput& out) {
+                 const std::array<Rgb, 16>& colours, const std::array<bool, 16>& used,
+                 std::vector<std::uint8_t>& bits, PictureOutput& out) {
   // Pixel aspect 1:1, every pixel painted.
   out.bytes += sequence::sixel_start;
   out.bytes += "\"1;1;";
   append_number(out.bytes, width);
   out.bytes += ';';
   append_number(out.bytes, height);
+  auto percent = [](std::uint8_t value) { return (value * 100 + 127) / 255; };
+  for (std::size_t c = 0; c < used.size(); ++c) {
+    if (!used[c]) continue;
+    out.bytes += '#';
+    append_number(out.bytes, static_cast<int>(c));
+    out.bytes += ";2;";
+    append_number(out.bytes, percent(colours[c].red));
+    out.bytes += ';';
+    append_number(out.bytes, percent(colours[c].green));
+    out.bytes += ';';
+    append_number(out.bytes, percent(colours[c].blue));
+  }
   const std::size_t spans = counts.size();
   bits.resize(spans * 16);
-  std::array<bool, 16> defined{};
-  auto percent = [](std::uint8_t value) { return (value * 100 + 127) / 255; };
   for (int top = 0; top < height; top += 6) {
     const int band = std::min(6, height - top);
     std::fill(bits.begin(), bits.end(), std::uint8_t{0});
@@ -305,18 +316,8 @@ void write_sixel(int width, int height, const std::vector<int>& counts, RowOf&& 
       const std::uint8_t* colour_bits = &bits[c * spans];
       if (!first_colour) to += '$';  // back to the start of the band for the next colour
       first_colour = false;
-      // A colour's register is defined where it is first used, and chosen by its number after.
       to += '#';
       append_number(to, static_cast<int>(c));
-      if (!defined[c]) {
-        defined[c] = true;
-        to += ";2;";
-        append_number(to, percent(colours[c].red));
-        to += ';';
-        append_number(to, percent(colours[c].green));
-        to += ';';
-        append_number(to, percent(colours[c].blue));
-      }
       // Runs of one sixel are sent as a count; empty sixels at the end of the band not at all.
       std::size_t end = spans;
       while (end > 0 && colour_bits[end - 1] == 0) --end;
@@ -444,19 +445,30 @@ std::string encode_sixel(const IndexedPicture& picture) {
   std::vector<int> counts(static_cast<std::size_t>(picture.width), 1);
   std::vector<std::uint8_t> bits;
   const auto width = static_cast<std::size_t>(picture.width);
+  std::array<bool, 16> used{};
+  for (std::uint8_t pixel : picture.pixels) used[pixel & 15] = true;
   write_sixel(
       picture.width, picture.height, counts,
       [&](int y) { return &picture.pixels[static_cast<std::size_t>(y) * width]; }, picture.colours,
-      bits, out);
+      used, bits, out);
   return std::move(out.bytes);
 }
 
 void PictureEncoder::encode_sixel_band(const GraphicsSurface& surface, const PictureLayout& layout,
                                        RowRange rows, RowRange columns, PictureOutput& out) {
   BandRows band(surface, layout, rows, columns, span_source_, span_count_, row_);
+  // The colours of the band, from one pass over its rows at the source's resolution.
+  std::array<bool, 16> used{};
+  int previous = -2;
+  for (int y = 0; y < band.height; ++y) {
+    if (band.source_row(y) == previous) continue;
+    previous = band.source_row(y);
+    const std::uint8_t* row = band.row(y);
+    for (std::size_t i = 0; i < band.spans(); ++i) used[row[i] & 15u] = true;
+  }
   write_sixel(
       band.width, band.height, band.counts(), [&](int y) { return band.row(y); },
-      palette_rgb(surface.palette), bits_, out);
+      palette_rgb(surface.palette), used, bits_, out);
 }
 
 void PictureEncoder::encode_kitty(const GraphicsSurface& surface, const PictureLayout& layout,
