@@ -142,6 +142,27 @@ for kind in "symbols" "sixel -s 192x54 -p 1920x1080" "kitty -s 192x54 -p 1920x10
     "$([[ $name == kitty ]] && echo "under 10 KB")"
 done
 
+# Exec -> the first complete picture (its last byte, 300 ms of quiet after it) against a bare
+# program that writes the same bytes at once, and RETURN at the gain diagram -> the first byte of
+# the next graphics screen against RETURN at an entry screen -> the next text screen's; 1920x1080
+# on 192x54 cells, median of 7 runs taking turns.
+heading "terminal pictures: first screen and RETURN -> next screen (median of 7)"
+for kind in sixel kitty; do
+  for i in 1 2 3 4 5 6 7; do
+    "$bin/bench/tavo_picture_key_probe" -k 4 -t $kind -s 192x54 -p 1920x1080 -o "$work/first.$kind" -- "$tavo" -t > "$work/probe.$kind.$i"
+    "$bin/bench/tavo_picture_key_probe" -f -t $kind -s 192x54 -p 1920x1080 -- "$bin/bench/tavo_bare_bytes_writer" "$work/first.$kind" > "$work/floor.$kind.$i"
+  done
+  of() { cat "$work"/$1.$kind.* | grep -o "$2=[-0-9.]*" | cut -d= -f2 | median; }
+  row "first screen, ms ($kind, $(of probe first_screen_bytes) bytes)" "$(of probe first_screen_ms)" "$(of floor first_screen_ms)" "$(ratio "$(of probe first_screen_ms)" "$(of floor first_screen_ms)")" "within 2x (floor: the same bytes)"
+  row "RETURN -> first byte, ms ($kind)" "$(of probe graphics)" "$(of probe text)" "$(ratio "$(of probe graphics)" "$(of probe text)")" "within 2x (floor: a text screen's)"
+done
+
+# Every float through the 16-bit whole-number conversion against nearbyint in long double.
+heading "16-bit whole-number conversion, all 2^32 floats"
+int16=$("$bin/bench/tavo_exhaustive_int16")
+row "mismatches against nearbyintl" "$(value mismatches <<< "$int16")" "0" "-" "0"
+row "ns per call (floor: nearbyintl)" "$(value to_int16_ns <<< "$int16")" "$(value nearbyintl_ns <<< "$int16")" "$(ratio "$(value to_int16_ns <<< "$int16")" "$(value nearbyintl_ns <<< "$int16")")" ""
+
 # ---- The window front end under Xvfb -----------------------------------------------------------------
 
 heading "window front end (Xvfb 1024x768x24, no window manager: both windows 640x480)"
