@@ -157,11 +157,12 @@ for kind in sixel kitty; do
   row "RETURN -> first byte, ms ($kind)" "$(of probe graphics)" "$(of probe text)" "$(ratio "$(of probe graphics)" "$(of probe text)")" "within 2x (floor: a text screen's)"
 done
 
-# Every float through the 16-bit whole-number conversion against nearbyint in long double.
+# Every float through the 16-bit whole-number conversion against nearbyint in long double (its
+# cost shows in gain_diagram above and in the session: a call on its own is as fast either way,
+# nearbyintl's save and restore of the x87 environment costs amid other work).
 heading "16-bit whole-number conversion, all 2^32 floats"
 int16=$("$bin/bench/tavo_exhaustive_int16")
 row "mismatches against nearbyintl" "$(value mismatches <<< "$int16")" "0" "-" "0"
-row "ns per call (floor: nearbyintl)" "$(value to_int16_ns <<< "$int16")" "$(value nearbyintl_ns <<< "$int16")" "$(ratio "$(value to_int16_ns <<< "$int16")" "$(value nearbyintl_ns <<< "$int16")")" ""
 
 # ---- The window front end under Xvfb -----------------------------------------------------------------
 

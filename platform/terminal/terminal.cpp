@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -416,7 +417,15 @@ class TerminalDevice final : public Device {
     const AreaOrigin origin = pictures() ? AreaOrigin{} : area_origin(size_, area());
     // A picture goes out while it is encoded, its first part as soon as that is ready.
     PictureOutput out;
-    out.write = [this](std::string_view bytes) { send(bytes); };
+    // A pseudo terminal hands written bytes on through a kernel worker that runs on this
+    // processor: yielding once after the first part lets the terminal read it while the rest
+    // is encoded.
+    bool first_part = true;
+    out.write = [this, &first_part](std::string_view bytes) {
+      send(bytes);
+      if (first_part) sched_yield();
+      first_part = false;
+    };
     picture_.show(screen,
                   PictureTerminal{size_, sixel_, kitty_, rgb_colours_, origin.top, origin.left},
                   charset_, out);
