@@ -44,11 +44,11 @@ heading() { printf "\n== %s\n" "$1"; row "figure" "TAVO" "floor" "ratio" "goal";
 # ---- Pure costs: Google Benchmark, each cost beside its floor in one binary run ------------------
 
 heading "pure costs per call (CPU time, median of 5; allocations per call)"
-for binary in tavo_bench_numbers tavo_screens_bench; do
+for binary in tavo_bench_numbers tavo_screens_bench tavo_drawing_bench; do
   "$bin/bench/$binary" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_format=csv 2> /dev/null | tr -d '"' | grep '_median,' > "$work/$binary.csv"
 done
-cat "$work"/tavo_bench_numbers.csv "$work"/tavo_screens_bench.csv |
+cat "$work"/tavo_bench_numbers.csv "$work"/tavo_screens_bench.csv "$work"/tavo_drawing_bench.csv |
   awk -F, '
     { name = $1; sub(/_median$/, "", name); cpu[name] = $4; unit[name] = $5; allocs[name] = $11
       order[++n] = name }
@@ -71,7 +71,9 @@ heading "the typical session, headless"
 session=$("$bin/bench/tavo_whole_run" 2000)
 cpu_ms=$(value cpu_ms_median <<< "$session")
 wall_ms=$(value wall_ms_median <<< "$session")
+floor_ms=$(value floor_cpu_ms_median <<< "$session")
 row "CPU per session (median of 2000), ms" "$cpu_ms" "-" "$(ratio "$cpu_ms" 20)" "under 20 ms (ratio to 20 ms)"
+row "CPU per session against 13 bare clears, ms" "$cpu_ms" "$floor_ms" "$(ratio "$cpu_ms" "$floor_ms")" "within 1.5x (floor: 13 clears of surface and cells)"
 row "wall time per session (median of 2000), ms" "$wall_ms" "-" "-" ""
 if command -v valgrind > /dev/null; then
   instructions() {
