@@ -437,7 +437,7 @@ struct PictureEncoder::Compressor {
   Compressor& operator=(const Compressor&) = delete;
 };
 
-PictureEncoder::PictureEncoder() : compressor_(std::make_unique<Compressor>()) {}
+PictureEncoder::PictureEncoder() = default;
 PictureEncoder::~PictureEncoder() = default;
 
 std::string encode_sixel(const IndexedPicture& picture) {
@@ -474,6 +474,8 @@ void PictureEncoder::encode_sixel_band(const GraphicsSurface& surface, const Pic
 void PictureEncoder::encode_kitty(const GraphicsSurface& surface, const PictureLayout& layout,
                                   RowRange rows, RowRange columns, bool replace,
                                   PictureOutput& out) {
+  // Made for the first kitty picture: a terminal without kitty graphics never holds it.
+  if (!compressor_) compressor_ = std::make_unique<Compressor>();
   Compressor& z = *compressor_;
   if (!z.ready) return;
   BandRows band(surface, layout, rows, columns, span_source_, span_count_, row_);
