@@ -87,8 +87,10 @@ int main(int argc, char** argv) {
     wall.push_back(seconds(CLOCK_MONOTONIC) - wall_start);
   }
   if (sessions <= 0) return 0;
-  std::vector<double> floor_cpu;
-  for (long i = 0; i < sessions; ++i) {
+  // The floor is timed beside a timing run, not beside the one session counted by callgrind.
+  std::vector<double> floor_cpu{0};
+  if (sessions > 1) floor_cpu.clear();
+  for (long i = 0; sessions > 1 && i < sessions; ++i) {
     const double cpu_start = seconds(CLOCK_PROCESS_CPUTIME_ID);
     run_floor_session();
     floor_cpu.push_back(seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu_start);

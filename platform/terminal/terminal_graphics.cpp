@@ -237,21 +237,24 @@ class BandRows {
     if (from == shown_) return row_.data();
     shown_ = from;
     const std::size_t spans = source_.size();
+    // Through plain pointers: the stores of bytes could otherwise alias the vectors' own.
+    std::uint8_t* const to = row_.data();
+    const int* const source = source_.data();
     if (from < 0) {
-      std::fill(row_.begin(), row_.end(), std::uint8_t{0});
+      std::fill_n(to, spans, std::uint8_t{0});
     } else if (enlarge_) {
       const std::uint8_t* pixels = &surface_.pixels[static_cast<std::size_t>(from) * surface_width];
       for (std::size_t i = 0; i < spans; ++i) {
-        row_[i] = source_[i] < 0 ? 0 : static_cast<std::uint8_t>(pixels[source_[i]] & 15);
+        to[i] = source[i] < 0 ? 0 : static_cast<std::uint8_t>(pixels[source[i]] & 15);
       }
     } else {
       for (std::size_t i = 0; i < spans; ++i) {
-        row_[i] = source_[i] < 0
-                      ? 0
-                      : scaled_pixel(surface_, layout_.width, layout_.height, source_[i], top_ + y);
+        to[i] = source[i] < 0
+                    ? 0
+                    : scaled_pixel(surface_, layout_.width, layout_.height, source[i], top_ + y);
       }
     }
-    return row_.data();
+    return to;
   }
 
  private:
@@ -541,16 +544,18 @@ void PictureEncoder::encode_kitty(const GraphicsSurface& surface, const PictureL
       z.line[0] = 0;
       unsigned char* pixels = z.line.data() + 1;
       std::size_t x = 0;
+      const int* const count = counts.data();
       for (std::size_t i = 0; i < counts.size(); ++i) {
         const unsigned colour = spans[i] & 15u;
-        int left = counts[i];
+        int left = count[i];
         if (x % 2 == 1) {
           pixels[x / 2] = static_cast<unsigned char>(pixels[x / 2] | colour);
           ++x;
           --left;
         }
-        for (; left >= 2; left -= 2, x += 2)
+        for (; left >= 2; left -= 2, x += 2) {
           pixels[x / 2] = static_cast<unsigned char>(colour * 17);
+        }
         if (left == 1) pixels[x++ / 2] = static_cast<unsigned char>(colour << 4);
       }
     }
