@@ -4,8 +4,8 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -418,12 +418,15 @@ class TerminalDevice final : public Device {
     // A picture goes out while it is encoded, its first part as soon as that is ready.
     PictureOutput out;
     // A pseudo terminal hands written bytes on through a kernel worker that runs on this
-    // processor: yielding once after the first part lets the terminal read it while the rest
-    // is encoded.
+    // processor only when the encoder gives way: sleeping the shortest while after the first
+    // part lets the terminal read it while the rest is encoded.
     bool first_part = true;
     out.write = [this, &first_part](std::string_view bytes) {
       send(bytes);
-      if (first_part) sched_yield();
+      if (first_part) {
+        const timespec moment{0, 1000};
+        ::nanosleep(&moment, nullptr);
+      }
       first_part = false;
     };
     picture_.show(screen,
