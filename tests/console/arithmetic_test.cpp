@@ -72,6 +72,24 @@ TEST_F(ArithmeticTest, IntegerConversionRoundsToEvenAndChecksTheRange) {
   EXPECT_EQ(to_int16(failures, 32767.5f), std::nullopt);
   EXPECT_EQ(failures.code(), failure_overflow);
   EXPECT_EQ(to_int32(failures, -2147483648.0L), std::numeric_limits<std::int32_t>::min());
+  // Ties to even, and the range's ends.
+  const struct {
+    long double value;
+    std::optional<std::int32_t> expected;
+  } whole_numbers[] = {{2.5L, 2},
+                       {-3.5L, -4},
+                       {0.49999999999999999L, 0},
+                       {-0.5L, 0},
+                       {2147483646.5L, 2147483646},
+                       {2147483647.4L, 2147483647},
+                       {2147483647.5L, std::nullopt},
+                       {-2147483648.5L, -2147483648},
+                       {-2147483649.0L, std::nullopt},
+                       {1e30L, std::nullopt}};
+  for (const auto& c : whole_numbers) {
+    PendingFailure own;
+    EXPECT_EQ(to_int32(own, c.value), c.expected) << static_cast<double>(c.value);
+  }
 }
 
 // The 16-bit conversion as nearbyint of the value in long double gives it: the whole number, or
