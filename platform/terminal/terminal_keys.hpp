@@ -50,6 +50,8 @@ class TerminalKeyDecoder {
     high_bytes_ = characters;
     single_byte_ = true;
   }
+  // Bytes 0x80-0xFF are UTF-8 again (the terminal turned out to send UTF-8).
+  void read_utf8() { single_byte_ = false; }
   // Settles a sequence that has waited out the timeout by `now`.
   void expire(TimePoint now, Keyboard& keyboard);
   // When expire() must be called at the latest; nothing while no sequence is pending.
