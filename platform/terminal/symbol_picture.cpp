@@ -43,16 +43,17 @@ bool shows_its_character(const TextScreen& screen, int row, int column) {
   const Cell& cell = screen.row_cells(row)[static_cast<std::size_t>(column - 1)];
   const std::uint8_t* pixels = screen.surface().cell_pixels(row, column);
   const auto foreground = static_cast<std::uint8_t>(cell.foreground & 15);
-  if (foreground == 0) return shows_glyph(cell.character, 0, 0, pixels, surface_width);
+  if (shows_glyph(cell.character, foreground, 0, pixels, surface_width)) return true;
   const GlyphRows& rows = glyph(cell.character);
+  if (foreground == 0 || std::ranges::all_of(rows, [](std::uint8_t bits) { return bits == 0; })) {
+    return false;  // a blank with something drawn on it, or black text
+  }
   int ink = 0;
   int ink_shown = 0;
-  bool drawn = false;
   for (std::size_t y = 0; y < cell_height; ++y) {
     const std::uint8_t* line = pixels + y * surface_width;
     for (unsigned x = 0; x < cell_width; ++x) {
       const auto pixel = static_cast<std::uint8_t>(line[x] & 15);
-      drawn = drawn || pixel != 0;
       if ((rows[y] & (0x80U >> x)) != 0) {
         ++ink;
         if (pixel == foreground) {
@@ -65,7 +66,6 @@ bool shows_its_character(const TextScreen& screen, int row, int column) {
       }
     }
   }
-  if (ink == 0) return !drawn;
   return ink_shown * 4 >= ink;
 }
 
@@ -110,27 +110,31 @@ TerminalColour terminal_colour_for(Rgb colour, bool rgb_colours) {
 }
 
 int grid_colour(const GraphicsSurface& surface) {
-  // For each colour, the pixel rows in which it is a line across the picture: half of the row's
-  // pixels or more, and less than half in the rows above and below (a filled box is no line).
-  std::array<std::array<int, 16>, 3> row_counts{};  // the rows before, at and after y
-  const auto count_row = [&](int y, std::array<int, 16>& counts) {
-    counts.fill(0);
-    if (y < 0 || y >= surface_height) return;
-    for (int x = 0; x < surface_width; ++x) ++counts[surface.at(x, y) & 15];
-  };
-  count_row(0, row_counts[1]);
-  count_row(1, row_counts[2]);
-  std::array<int, 16> line_rows{};
+  // For each colour, the pixel rows in which it is a line across the picture: half of the row
+  // or more, and less than half of the rows above and below (a filled box is no line). A row's
+  // candidate is the colour found most at ten points spread over it, which a line across half
+  // of the row cannot miss.
   constexpr int half = surface_width / 2;
+  constexpr int probe_step = surface_width / 10;
+  const auto count_in_row = [&](int y, std::uint8_t colour) {
+    if (y < 0 || y >= surface_height) return 0;
+    const std::uint8_t* row = &surface.pixels[static_cast<std::size_t>(y * surface_width)];
+    int count = 0;
+    for (int x = 0; x < surface_width; ++x) count += (row[x] & 15) == colour ? 1 : 0;
+    return count;
+  };
+  std::array<int, 16> line_rows{};
   for (int y = 0; y < surface_height; ++y) {
-    for (std::size_t c = 1; c < 16; ++c) {
-      if (row_counts[1][c] >= half && row_counts[0][c] < half && row_counts[2][c] < half) {
-        ++line_rows[c];
-      }
+    ColourCounts probes{};
+    for (int x = probe_step / 2; x < surface_width; x += probe_step)
+      ++probes[surface.at(x, y) & 15];
+    const std::size_t candidate = most_drawn(probes);
+    if (candidate == 0) continue;
+    const auto colour = static_cast<std::uint8_t>(candidate);
+    if (count_in_row(y, colour) >= half && count_in_row(y - 1, colour) < half &&
+        count_in_row(y + 1, colour) < half) {
+      ++line_rows[candidate];
     }
-    row_counts[0] = row_counts[1];
-    row_counts[1] = row_counts[2];
-    count_row(y + 2, row_counts[2]);
   }
   int best = no_grid;
   for (int c = 1; c < 16; ++c) {
