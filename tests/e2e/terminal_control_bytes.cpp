@@ -203,6 +203,7 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   bool started() const { return pid_ > 0 && master_ >= 0; }
+  void signal(int number) const { ::kill(pid_, number); }
   const std::string& output() const { return output_; }
 
   void type(std::string_view bytes) {
@@ -418,10 +419,10 @@ int run_once(const char* program, TerminalKind kind) {
   return failed;
 }
 
-// The break in the keyboard protocol's form (Ctrl+Pause) at the gain diagram and at the first
-// entry screen of a terminal that speaks the protocol: the run ends, exit code 0, the protocol
-// popped and the terminal's settings as they were.
-int run_break(const char* program, const char* name, int returns_before) {
+// The break in the keyboard protocol's form (Ctrl+Pause), or a signal (`signal_number`, 0 for
+// the key), at the gain diagram or at the first entry screen of a terminal that speaks the
+// protocol: the run ends (exit code 0, or the crash's signal), the protocol popped.
+int run_break(const char* program, const char* name, int returns_before, int signal_number = 0) {
   PtySession session(program, TerminalKind::symbols, PtySetting{.keyboard_protocol = true});
   if (!session.started()) {
     std::printf("FAIL %s: the program could not be started on a pseudo terminal\n", name);
@@ -432,12 +433,20 @@ int run_break(const char* program, const char* name, int returns_before) {
     session.type("\r");
     session.settle();
   }
-  session.type("\x1b[57362;5u");
+  if (signal_number == 0) {
+    session.type("\x1b[57362;5u");
+  } else {
+    session.signal(signal_number);
+  }
   const std::optional<int> status = session.wait_for_end(5s);
   int failed = 0;
   const std::string& output = session.output();
-  if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-    std::printf("FAIL %s: the break did not end the run with exit code 0\n", name);
+  // A crash takes its course once the terminal is given back (from the signal handler); every
+  // other way ends with exit code 0.
+  const bool crash = signal_number == SIGSEGV;
+  if (!status || (crash ? !WIFSIGNALED(*status) || WTERMSIG(*status) != SIGSEGV
+                        : !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)) {
+    std::printf("FAIL %s: the run did not end as it should\n", name);
     ++failed;
   }
   const std::size_t push = output.find(protocol_push);
@@ -532,6 +541,9 @@ int main(int argc, char** argv) {
   failed += run_typical(argv[1], "utf8_under_c", PtySetting{.lang = "C", .probe_column = 2}, false);
   failed += run_break(argv[1], "break_gain_diagram", 0);
   failed += run_break(argv[1], "break_entry", 3);
+  failed += run_break(argv[1], "sigterm_entry", 3, SIGTERM);
+  failed += run_break(argv[1], "sighup_gain_diagram", 0, SIGHUP);
+  failed += run_break(argv[1], "crash_entry", 3, SIGSEGV);
   failed += run_typical(argv[1], "no_size", PtySetting{.size = winsize{}}, false);
   return failed == 0 ? 0 : 1;
 }
