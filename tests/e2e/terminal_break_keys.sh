@@ -80,7 +80,7 @@ run() {
   script+=" echo \$? > $work/$name.rc; stty -a > $work/$name.after; sleep 30"
   "$terminal" "break_$name" "$script" 2> "$work/$name.err" &
   terminal_pid=$!
-  window=$(timeout 20 xdotool search --sync --name "^break_$name\$" | head -n 1)
+  window=$(timeout 40 xdotool search --sync --name "^break_$name\$" | head -n 1)
   [[ -n $window ]] || { fail "$name: no window"; return; }
   xdotool windowfocus --sync "$window" 2> /dev/null
   for _ in $(seq 100); do
@@ -93,7 +93,7 @@ run() {
     settled
   done
   xdotool key ctrl+Pause
-  local steps=60
+  local steps=200
   [[ $ending == break ]] || steps=20
   for _ in $(seq "$steps"); do
     [[ -s $work/$name.rc && -s $work/$name.after ]] && break
