@@ -88,7 +88,7 @@ class TerminalDevice final : public Device {
     // UTF-8 probe left the cursor, and whether it draws sixel graphics. Nothing waits for them.
     std::string ask;
     if (!locale.utf8()) {
-      probing_utf8_ = true;
+      utf8_probe_ = Probe::awaited;
       ask += sequence::cursor_home;
       ask += utf8_probe;
       ask += sequence::ask_cursor_position;
@@ -173,8 +173,11 @@ class TerminalDevice final : public Device {
   // protocol to be pushed, once the terminal has said it speaks it; or set. They are sent
   // before the next bytes, never in the middle of others.
   enum class Modes { to_set, protocol_to_push, set };
-  // The terminal's answers to the questions at start: awaited, or in (or never to come).
+  // The terminal's answers to the questions at start: awaited, or in (or never to come). The
+  // UTF-8 probe (under a locale of another set): not sent, its cursor position awaited, or
+  // answered; once the answers are in, an unanswered probe counts as not UTF-8.
   enum class Answers { awaited, in };
+  enum class Probe { not_sent, awaited, answered };
   // What the terminal shows, and whether that is still what the model showed when it was
   // drawn (stale after a resize, a stop, or an answer that changes how screens are drawn).
   enum class Shown { nothing, text, symbols, picture, size_notice };
@@ -263,8 +266,8 @@ class TerminalDevice final : public Device {
   // spoken; with sixel the pictures, with UTF-8 after all its characters, replace what is shown.
   void take_answers() {
     if (answers_ == Answers::in) return;
-    if (probing_utf8_ && decoder_.cursor_reported()) {
-      probing_utf8_ = false;
+    if (utf8_probe_ == Probe::awaited && decoder_.cursor_reported()) {
+      utf8_probe_ = Probe::answered;
       if (decoder_.cursor_reported()->column == column_after_utf8_probe) {
         charset_ = CharacterSet();
         decoder_.read_utf8();
@@ -273,7 +276,6 @@ class TerminalDevice final : public Device {
     }
     if (!decoder_.sixel_reported()) return;
     answers_ = Answers::in;
-    probing_utf8_ = false;
     if (decoder_.keyboard_protocol_reported()) {
       traits_.keyboard_protocol = true;
       if (modes_ == Modes::set) modes_ = Modes::protocol_to_push;
@@ -300,7 +302,6 @@ class TerminalDevice final : public Device {
     if (answers_ == Answers::awaited &&
         !decoder_.answer_awaited(TerminalKeyDecoder::Clock::now())) {
       answers_ = Answers::in;  // never to come: the terminal is taken as it is
-      probing_utf8_ = false;
     }
   }
 
@@ -437,7 +438,7 @@ class TerminalDevice final : public Device {
   Line line_ = Line::open;
   Modes modes_ = Modes::to_set;
   Answers answers_ = Answers::awaited;
-  bool probing_utf8_ = false;  // the UTF-8 probe's cursor position is awaited
+  Probe utf8_probe_ = Probe::not_sent;
   const TextScreen* screen_ = nullptr;
   Shown shown_ = Shown::nothing;
   Validity shown_is_ = Validity::current;

@@ -82,16 +82,21 @@ run() {
   terminal_pid=$!
   window=$(timeout 40 xdotool search --sync --name "^break_$name\$" | head -n 1)
   [[ -n $window ]] || { fail "$name: no window"; return; }
-  xdotool windowfocus --sync "$window" 2> /dev/null
+  # Without a window manager the focus may fall back to the pointer's window: the pointer is
+  # put in the terminal's window, and the focus given to it before each key.
+  xdotool mousemove --window "$window" 20 20
+  focus() { xdotool windowfocus --sync "$window" 2> /dev/null; }
   for _ in $(seq 100); do
     [[ -s $work/$name.before ]] && break
     sleep 0.05
   done
   settled
   for ((i = 0; i < returns; ++i)); do
+    focus
     xdotool key Return
     settled
   done
+  focus
   xdotool key ctrl+Pause
   local steps=200
   [[ $ending == break ]] || steps=20
