@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,6 +96,7 @@ class TerminalDevice final : public Device {
     }
     ask += sequence::ask_keyboard_protocol;
     ask += sequence::ask_attributes;
+    set_modes();
     send(ask);
     decoder_.expect_answer(TerminalKeyDecoder::Clock::now() + answer_wait);
   }
@@ -127,7 +129,7 @@ class TerminalDevice final : public Device {
         draw(*screen_);
         continue;
       }
-      if (modes_ != Modes::set) send({});
+      set_modes();
       block_for_input();
     }
   }
@@ -170,8 +172,7 @@ class TerminalDevice final : public Device {
   enum class Line { open, input_closed, output_gone };
   // The terminal's modes of ours (cursor hidden, keypad in application mode, the keyboard
   // protocol where it is spoken): to be set, at start and after a stop; only the keyboard
-  // protocol to be pushed, once the terminal has said it speaks it; or set. They are sent
-  // before the next bytes, never in the middle of others.
+  // protocol to be pushed, once the terminal has said it speaks it; or set (set_modes()).
   enum class Modes { to_set, protocol_to_push, set };
   // The terminal's answers to the questions at start: awaited, or in (or never to come). The
   // UTF-8 probe (under a locale of another set): not sent, its cursor position awaited, or
@@ -214,23 +215,27 @@ class TerminalDevice final : public Device {
     return frame;
   }
 
+  // Sends the modes that are due, between two of the device's outputs (never inside one: a
+  // picture goes out in parts).
+  void set_modes() {
+    if (modes_ == Modes::set) return;
+    std::string setup;
+    if (modes_ == Modes::to_set) {
+      setup += sequence::hide_cursor;
+      setup += sequence::keypad_application;
+    }
+    if (traits_.keyboard_protocol) {
+      setup += sequence::push_keyboard_protocol;
+      tty::set_keyboard_protocol(true);
+    }
+    modes_ = Modes::set;
+    send(setup);
+  }
+
   // Sends bytes to the terminal. While it takes nothing, what it sends is taken in; a break or
   // a signal gives up the rest, since the run is ending, and whatever it shows then is drawn
   // again in full.
   void send(std::string_view bytes) {
-    if (modes_ != Modes::set) {
-      std::string setup;
-      if (modes_ == Modes::to_set) {
-        setup += sequence::hide_cursor;
-        setup += sequence::keypad_application;
-      }
-      if (traits_.keyboard_protocol) {
-        setup += sequence::push_keyboard_protocol;
-        tty::set_keyboard_protocol(true);
-      }
-      modes_ = Modes::set;
-      send(setup);
-    }
     while (!bytes.empty() && line_ != Line::output_gone) {
       const tty::Written written = tty::write_some(bytes, line_ == Line::open);
       bytes.remove_prefix(written.bytes);
@@ -360,6 +365,7 @@ class TerminalDevice final : public Device {
   // break does.
   void draw(const TextScreen& screen) {
     if (!tty::raw()) return;  // the terminal is not ours (the run ends)
+    set_modes();
     if (!screen_fits(size_, screen.mode(), pictures())) {
       Keyboard notice_keys;
       typed_ = &notice_keys;
@@ -418,14 +424,27 @@ class TerminalDevice final : public Device {
   void draw_graphics(const TextScreen& screen) {
     if (shown_ != Shown::symbols && shown_ != Shown::picture) picture_.forget();
     const AreaOrigin origin = pictures() ? AreaOrigin{} : area_origin(size_, area());
-    const std::string out =
-        picture_.show(screen,
-                      PictureTerminal{size_, traits_.sixel, traits_.kitty_graphics,
-                                      traits_.rgb_colours, origin.top, origin.left},
-                      charset_);
+    // A picture goes out while it is encoded, its first part as soon as that is ready.
+    PictureOutput out;
+    // A pseudo terminal hands written bytes on through a kernel worker that runs on this
+    // processor only when the encoder gives way: sleeping the shortest while after the first
+    // part lets the terminal read it while the rest is encoded.
+    bool first_part = true;
+    out.write = [this, &first_part](std::string_view bytes) {
+      send(bytes);
+      if (first_part) {
+        const timespec moment{0, 1000};
+        ::nanosleep(&moment, nullptr);
+      }
+      first_part = false;
+    };
+    picture_.show(screen,
+                  PictureTerminal{size_, traits_.sixel, traits_.kitty_graphics, traits_.rgb_colours,
+                                  origin.top, origin.left},
+                  charset_, out);
     shown_ = picture_.in_picture_protocol() ? Shown::picture : Shown::symbols;
     tty::set_content_rows(picture_.bottom());
-    if (!out.empty()) send(out);
+    out.flush();
   }
 
   CharacterSet charset_;
