@@ -135,6 +135,21 @@ Pixel blend(Pixel first, Pixel second, int weight) {
   return (first & 0xFF000000U) | red_blue | green;
 }
 
+// Two rows of shown pixels mixed, `weight` 1–255 of the lower row, into `out`. Each 8-bit channel
+// separately, as in `blend`: a channel's sum stays below 2^16, so the loop runs on 16-bit lanes.
+// The fourth byte is mixed as well: it is the same in both rows (the alpha of every colour).
+void blend_rows(const Pixel* upper, const Pixel* lower, std::size_t width, int weight, Pixel* out) {
+  const auto* a = reinterpret_cast<const std::uint8_t*>(upper);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(lower);
+  auto* mixed = reinterpret_cast<std::uint8_t*>(out);
+  const auto w = static_cast<std::uint16_t>(weight);
+  const auto rest = static_cast<std::uint16_t>(256 - weight);
+  for (std::size_t i = 0; i < width * sizeof(Pixel); ++i) {
+    const auto sum = static_cast<std::uint16_t>(a[i] * rest + b[i] * w + 128U);
+    mixed[i] = static_cast<std::uint8_t>(sum >> 8U);
+  }
+}
+
 void scale_rows_sharp(const ScreenImage& image, const std::array<Pixel, 16>& colours,
                       Placement placement, PixelTarget target, RowRange rows, Pixel black) {
   const std::vector<Tap> columns = axis_taps(image.width, placement.width);
@@ -151,27 +166,41 @@ void scale_rows_sharp(const ScreenImage& image, const std::array<Pixel, 16>& col
   slot_of_weight.fill(-1);
   std::vector<std::array<Pixel, 256>> mixes;
   const auto width = static_cast<std::size_t>(std::max(0, x1 - x0));
+  for (std::size_t i = 0; i < width; ++i) {
+    const Tap& tap = columns[static_cast<std::size_t>(x0 - placement.left) + i];
+    int& slot = slot_of_weight[static_cast<std::size_t>(tap.weight)];
+    if (slot >= 0) continue;
+    slot = static_cast<int>(mixes.size());
+    std::array<Pixel, 256>& mix = mixes.emplace_back();
+    for (std::size_t pair = 0; pair < mix.size(); ++pair) {
+      mix[pair] = blend(colours[pair >> 4], colours[pair & 15U], tap.weight);
+    }
+  }
+  // Each shown column: the source pixels it reads and the table of their mixed colours.
   struct Column {
     std::uint32_t first;
     std::uint32_t second;
-    std::uint32_t slot;
+    const Pixel* mix;
   };
   std::vector<Column> shown_columns(width);
   for (std::size_t i = 0; i < width; ++i) {
     const Tap& tap = columns[static_cast<std::size_t>(x0 - placement.left) + i];
-    int& slot = slot_of_weight[static_cast<std::size_t>(tap.weight)];
-    if (slot < 0) {
-      slot = static_cast<int>(mixes.size());
-      std::array<Pixel, 256>& mix = mixes.emplace_back();
-      for (std::size_t pair = 0; pair < mix.size(); ++pair) {
-        mix[pair] = blend(colours[pair >> 4], colours[pair & 15U], tap.weight);
-      }
-    }
+    const auto slot =
+        static_cast<std::size_t>(slot_of_weight[static_cast<std::size_t>(tap.weight)]);
     shown_columns[i] = {static_cast<std::uint32_t>(tap.first),
-                        static_cast<std::uint32_t>(tap.second), static_cast<std::uint32_t>(slot)};
+                        static_cast<std::uint32_t>(tap.second), mixes[slot].data()};
   }
+  const auto image_width = static_cast<std::size_t>(image.width);
+  auto source_row = [&](int source_y) {
+    return image.pixels.data() + static_cast<std::size_t>(source_y) * image_width;
+  };
+  auto same_source_rows = [&](int first, int second) {
+    return first == second ||
+           std::equal(source_row(first), source_row(first) + image_width, source_row(second));
+  };
   // The shown columns of a source row, kept for the two source rows used last: the taps rise
-  // row by row, so each source row is worked out once.
+  // row by row, so each source row is worked out once, and a row equal to a kept one (blank rows,
+  // the rows of a glyph that repeat) takes the kept pixels.
   struct SourceLine {
     int row = -1;
     std::vector<Pixel> pixels;
@@ -180,21 +209,28 @@ void scale_rows_sharp(const ScreenImage& image, const std::array<Pixel, 16>& col
                                  SourceLine{-1, std::vector<Pixel>(width)}};
   std::size_t next_kept = 0;
   auto source_line = [&](int source_y) -> const Pixel* {
-    for (const SourceLine& line : kept) {
-      if (line.row == source_y) return line.pixels.data();
+    // A kept line that is used again is the one kept longest from then on.
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      if (kept[k].row < 0 || !same_source_rows(kept[k].row, source_y)) continue;
+      next_kept = k ^ 1U;
+      return kept[k].pixels.data();
     }
     SourceLine& line = kept[next_kept];
     next_kept ^= 1U;
     line.row = source_y;
-    const std::uint8_t* source = image.pixels.data() + static_cast<std::size_t>(source_y) *
-                                                           static_cast<std::size_t>(image.width);
+    const std::uint8_t* source = source_row(source_y);
     for (std::size_t i = 0; i < width; ++i) {
       const Column& column = shown_columns[i];
       line.pixels[i] =
-          mixes[column.slot][(source[column.first] & 15U) << 4 | (source[column.second] & 15U)];
+          column.mix[(source[column.first] & 15U) << 4 | (source[column.second] & 15U)];
     }
     return line.pixels.data();
   };
+  // The rows are mixed channel by channel when every colour has the same fourth byte (so the
+  // mixed fourth byte is that byte); otherwise pixel by pixel, keeping the upper row's.
+  const bool one_alpha = std::all_of(colours.begin(), colours.end(), [&](Pixel colour) {
+    return (colour & 0xFF000000U) == (colours[0] & 0xFF000000U);
+  });
   for (int y = band.first; y < band.end; ++y) {
     Pixel* line = row_of(y);
     const int shown_y = y - placement.top;
@@ -206,23 +242,18 @@ void scale_rows_sharp(const ScreenImage& image, const std::array<Pixel, 16>& col
     std::fill(line + x1, line + target.width, black);
     const Tap& tap = lines[static_cast<std::size_t>(shown_y)];
     const Pixel* upper = source_line(tap.first);
-    if (tap.weight == 0) {
+    // Two equal source rows mix to either of them.
+    if (tap.weight == 0 || same_source_rows(tap.first, tap.second)) {
       std::copy(upper, upper + width, line + x0);
       continue;
     }
     const Pixel* lower = source_line(tap.second);
-    // The two rows mixed, channel pairs at a time (the alpha from the upper row).
-    const auto w = static_cast<std::uint32_t>(tap.weight);
     Pixel* out = line + x0;
-    for (std::size_t i = 0; i < width; ++i) {
-      const Pixel a = upper[i];
-      const Pixel b = lower[i];
-      const std::uint32_t red_blue =
-          (((a & 0xFF00FFU) * (256U - w) + (b & 0xFF00FFU) * w + 0x800080U) >> 8) & 0xFF00FFU;
-      const std::uint32_t green =
-          (((a & 0x00FF00U) * (256U - w) + (b & 0x00FF00U) * w + 0x008000U) >> 8) & 0x00FF00U;
-      out[i] = (a & 0xFF000000U) | red_blue | green;
+    if (one_alpha) {
+      blend_rows(upper, lower, width, tap.weight, out);
+      continue;
     }
+    for (std::size_t i = 0; i < width; ++i) out[i] = blend(upper[i], lower[i], tap.weight);
   }
 }
 

@@ -361,6 +361,35 @@ TEST_F(ScaleInto, SharpScalingIsTheEnlargedImageReducedByArea) {
   }
 }
 
+// Rows that repeat (blank rows, the rows of a glyph) may share their scaled pixels; a row mixed
+// with the next one must still see both, whichever rows came before them.
+TEST_F(ScaleInto, SharpScalingOfRepeatedRowsIsTheEnlargedImageReducedByArea) {
+  const ScreenImage repeated{3,
+                             6,
+                             {0x000000, 0xFFFFFF, 0xAA5500, 0x55FFFF},
+                             {1, 2, 3, 0, 0, 0, 1, 2, 3, 3, 3, 1, 3, 3, 1, 1, 2, 3}};
+  for (const SharpCase c : {SharpCase{2, 5, 10}, SharpCase{2, 5, 11}, SharpCase{3, 7, 17}}) {
+    std::vector<Pixel> shown(static_cast<std::size_t>(c.shown_width * c.shown_height), guard);
+    const Placement placement{
+        c.enlargement,  0, 0, c.shown_width, c.shown_height, ScaleKind::sharp, repeated.width,
+        repeated.height};
+    scale_into(repeated, placement,
+               PixelTarget{shown.data(), c.shown_width, c.shown_height, c.shown_width});
+    for (int y = 0; y < c.shown_height; ++y) {
+      for (int x = 0; x < c.shown_width; ++x) {
+        const Pixel got = shown[static_cast<std::size_t>(y * c.shown_width + x)];
+        const std::array<double, 3> want =
+            enlarged_then_reduced(repeated, c.enlargement, c.shown_width, c.shown_height, x, y);
+        for (int channel = 0; channel < 3; ++channel) {
+          const double value = (got >> (16 - 8 * channel)) & 0xFF;
+          ASSERT_NEAR(value, want[static_cast<std::size_t>(channel)], 1.5)
+              << c.shown_width << "x" << c.shown_height << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ScaleInto, SharpScalingAtAWholeMultipleIsNearestNeighbour) {
   const Placement exact{2, 2, 1, 6, 4, ScaleKind::sharp, 3, 2};
   scale_into(image, exact, PixelTarget{buffer.data(), 10, 7, pitch});
