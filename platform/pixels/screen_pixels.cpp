@@ -63,23 +63,42 @@ void render_graphics_mode(const GraphicsSurface& surface, ScreenImage& image) {
 // a whole number is exactly nearest neighbour.
 std::vector<Tap> axis_taps(int source_length, int shown_length) {
   std::vector<Tap> taps(static_cast<std::size_t>(std::max(0, shown_length)));
-  const std::int64_t length = source_length;
-  const std::int64_t shown = std::max(1, shown_length);
-  for (std::int64_t t = 0; t < shown_length; ++t) {
-    const std::int64_t first = std::min(length - 1, t * length / shown);
-    const std::int64_t last = std::min(length - 1, ((t + 1) * length - 1) / shown);
+  if (shown_length <= 0 || source_length <= 0) return taps;
+  const std::uint64_t length = static_cast<std::uint64_t>(source_length);
+  const std::uint64_t shown = static_cast<std::uint64_t>(shown_length);
+  const std::uint64_t step = length / shown;
+  const std::uint64_t step_rest = length % shown;
+  // t·L / T and (t + 1)·L as quotient and remainder of a division by T, stepped along with t.
+  std::uint64_t start = 0;
+  std::uint64_t end = step;
+  std::uint64_t end_rest = step_rest;
+  for (std::size_t t = 0; t < taps.size(); ++t) {
+    const std::uint64_t first = std::min(length - 1, start);
+    // The last source pixel that shown pixel t reaches: ((t + 1)·L − 1) / T.
+    const std::uint64_t last = std::min(length - 1, end_rest > 0 ? end : end - 1);
     if (first == last) {
-      taps[static_cast<std::size_t>(t)] = {static_cast<int>(first), static_cast<int>(first), 0};
-      continue;
+      taps[t] = {static_cast<int>(first), static_cast<int>(first), 0};
+    } else {
+      // The part of shown pixel t from the start of source pixel `last` to its end.
+      const std::uint64_t covered = (end - last) * shown + end_rest;
+      const std::uint64_t share = covered * 256 + length / 2;
+      // A division of 32 bits wherever the numbers allow it: one for every mixed pixel.
+      const std::uint64_t rounded = share <= UINT32_MAX ? static_cast<std::uint32_t>(share) /
+                                                              static_cast<std::uint32_t>(length)
+                                                        : share / length;
+      const auto weight = static_cast<int>(std::min<std::uint64_t>(256, rounded));
+      Tap tap{static_cast<int>(first), static_cast<int>(last), weight};
+      if (weight == 0) tap = {tap.first, tap.first, 0};
+      if (weight == 256) tap = {tap.second, tap.second, 0};
+      taps[t] = tap;
     }
-    // The part of shown pixel t from the start of source pixel `last` to its end.
-    const std::int64_t covered = (t + 1) * length - last * shown;
-    const auto weight =
-        static_cast<int>(std::min<std::int64_t>(256, (covered * 256 + length / 2) / length));
-    Tap tap{static_cast<int>(first), static_cast<int>(last), weight};
-    if (weight == 0) tap = {tap.first, tap.first, 0};
-    if (weight == 256) tap = {tap.second, tap.second, 0};
-    taps[static_cast<std::size_t>(t)] = tap;
+    start = end;
+    end += step;
+    end_rest += step_rest;
+    if (end_rest >= shown) {
+      end_rest -= shown;
+      ++end;
+    }
   }
   return taps;
 }
