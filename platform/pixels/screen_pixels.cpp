@@ -183,32 +183,32 @@ void scale_rows_sharp(const ScreenImage& image, const std::array<Pixel, 16>& col
   // shown pixel of a row is one look-up (a pure one is the pair of a number with itself).
   std::array<int, 257> slot_of_weight{};
   slot_of_weight.fill(-1);
-  std::vector<std::array<Pixel, 256>> mixes;
+  std::vector<Pixel> mixes;  // 256 colours for each weight used
   const auto width = static_cast<std::size_t>(std::max(0, x1 - x0));
   for (std::size_t i = 0; i < width; ++i) {
     const Tap& tap = columns[static_cast<std::size_t>(x0 - placement.left) + i];
     int& slot = slot_of_weight[static_cast<std::size_t>(tap.weight)];
     if (slot >= 0) continue;
     slot = static_cast<int>(mixes.size());
-    std::array<Pixel, 256>& mix = mixes.emplace_back();
-    for (std::size_t pair = 0; pair < mix.size(); ++pair) {
-      mix[pair] = blend(colours[pair >> 4], colours[pair & 15U], tap.weight);
+    for (std::size_t pair = 0; pair < 256; ++pair) {
+      mixes.push_back(blend(colours[pair >> 4], colours[pair & 15U], tap.weight));
     }
   }
-  // Each shown column: the source pixels it reads and the table of their mixed colours.
+  // Each shown column: the source pixels it reads and where the table of their mixed colours
+  // starts.
   struct Column {
     std::uint32_t first;
     std::uint32_t second;
-    const Pixel* mix;
+    std::uint32_t mix;
   };
   std::vector<Column> shown_columns(width);
   for (std::size_t i = 0; i < width; ++i) {
     const Tap& tap = columns[static_cast<std::size_t>(x0 - placement.left) + i];
-    const auto slot =
-        static_cast<std::size_t>(slot_of_weight[static_cast<std::size_t>(tap.weight)]);
-    shown_columns[i] = {static_cast<std::uint32_t>(tap.first),
-                        static_cast<std::uint32_t>(tap.second), mixes[slot].data()};
+    shown_columns[i] = {
+        static_cast<std::uint32_t>(tap.first), static_cast<std::uint32_t>(tap.second),
+        static_cast<std::uint32_t>(slot_of_weight[static_cast<std::size_t>(tap.weight)])};
   }
+  const Pixel* const mix = mixes.data();
   const auto image_width = static_cast<std::size_t>(image.width);
   auto source_row = [&](int source_y) {
     return image.pixels.data() + static_cast<std::size_t>(source_y) * image_width;
@@ -241,7 +241,7 @@ void scale_rows_sharp(const ScreenImage& image, const std::array<Pixel, 16>& col
     for (std::size_t i = 0; i < width; ++i) {
       const Column& column = shown_columns[i];
       line.pixels[i] =
-          column.mix[(source[column.first] & 15U) << 4 | (source[column.second] & 15U)];
+          mix[column.mix + ((source[column.first] & 15U) << 4 | (source[column.second] & 15U))];
     }
     return line.pixels.data();
   };
