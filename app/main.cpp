@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,21 @@ int write_all(int fd, std::string_view text) {
   return 0;
 }
 
+// Until a front end takes them, SIGINT, SIGTERM and SIGHUP end the program as a break does, with
+// exit code 0: nothing is shown yet that would need giving back.
+void on_signal_before_front_end(int) {
+  ::_exit(0);
+}
+
+void end_on_break_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_signal_before_front_end;
+  sigemptyset(&action.sa_mask);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
 void say(std::string_view line) {
   (void)write_all(STDERR_FILENO, tavo::in_locale_character_set(line));
 }
@@ -45,6 +61,7 @@ int main(int argc, char** argv) {
     }
     return reply->exit_code;
   }
+  end_on_break_signals();
   tavo::DeviceChoice chosen = tavo::open_device(command_line.front_end);
   if (!chosen.device) {
     say(chosen.why_none + '\n');
