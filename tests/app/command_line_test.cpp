@@ -178,6 +178,16 @@ TEST(MessageCharset, EachCharacterAsTheSetHasItOrItsStandIn) {
   for (const Case& c : cases) EXPECT_EQ(in_character_set(c.utf8, *c.convert), c.expected) << c.utf8;
 }
 
+TEST(ModuleFaultMessage, NamesEachModuleAndItsReasonInOneLine) {
+  EXPECT_EQ(module_fault_message({"das Modul tavo-terminal.so fehlt (gesucht in /a und /a/lib)"}),
+            "TAVO: das Modul tavo-terminal.so fehlt (gesucht in /a und /a/lib).");
+  EXPECT_EQ(module_fault_message({"das Modul tavo-window.so (/a/tavo-window.so) ist gekürzt",
+                                  "das Modul tavo-terminal.so (/a/tavo-terminal.so) hat keinen "
+                                  "Einstieg tavo_open_front_end"}),
+            "TAVO: das Modul tavo-window.so (/a/tavo-window.so) ist gekürzt; das Modul "
+            "tavo-terminal.so (/a/tavo-terminal.so) hat keinen Einstieg tavo_open_front_end.");
+}
+
 // The terminal that TAVO was started in: a terminal type that can place the cursor is needed.
 struct FitCase {
   bool streams_are_terminal;
