@@ -90,7 +90,7 @@ TEST_F(ModuleCheck, ForeignFilesAndMarksAreRefused) {
        [mark](std::vector<char>& b) { b[mark + 8] = static_cast<char>(b[mark + 8] + 1); },
        "gehört zu einem anderen TAVO (seine Kennung passt nicht zu diesem Programm)"},
       {"no mark",
-       [mark](std::vector<char>& b) {
+       [](std::vector<char>& b) {
          // The mark's symbol renamed in the string table.
          const std::string_view file(b.data(), b.size());
          const std::size_t name = file.find(std::string(front_end_mark_symbol) + '\0');
