@@ -8,7 +8,8 @@
 //   until its writes stall, then SIGTERM must end it within 1 s with exit code 0. Once as the
 //   user who owns the terminal (it can be opened once more), once as another user, as after su:
 //   the terminal's device belongs to root, TAVO runs as nobody and has only the descriptors it
-//   was given. That row needs root and is skipped otherwise.
+//   was given; their file description, shared as with a shell, must not be left non-blocking.
+//   That row needs root and is skipped otherwise.
 //
 //   terminal_pty_exits PROGRAM
 
@@ -21,6 +22,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <chrono>
 #include <cstdio>
@@ -45,13 +47,20 @@ constexpr std::string_view ctrl_pause = "\x1b[57362;5u";
 struct Run {
   pid_t pid = -1;
   int master = -1;
+  // The terminal's own side as the program's standard streams have it: the same file
+  // description, shared as with a shell, whose flags must be as they were once the program ends.
+  int shared = -1;
 };
 
 Run start(const std::string& program, std::optional<uid_t> as_user) {
   Run run;
   winsize size{30, 80, 0, 0};
-  run.pid = ::forkpty(&run.master, nullptr, nullptr, &size);
+  int terminal = -1;
+  if (::openpty(&run.master, &terminal, nullptr, nullptr, &size) != 0) return run;
+  run.pid = ::fork();
   if (run.pid == 0) {
+    ::close(run.master);
+    if (::login_tty(terminal) != 0) ::_exit(125);
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     ::unsetenv("TMUX");
@@ -67,6 +76,7 @@ Run start(const std::string& program, std::optional<uid_t> as_user) {
     ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  run.shared = terminal;
   ::fcntl(run.master, F_SETFL, ::fcntl(run.master, F_GETFL) | O_NONBLOCK);
   return run;
 }
@@ -95,6 +105,7 @@ void end(Run& run) {
     ::waitpid(run.pid, nullptr, 0);
   }
   if (run.master >= 0) ::close(run.master);
+  if (run.shared >= 0) ::close(run.shared);
   run = Run{};
 }
 
@@ -213,6 +224,8 @@ void stalled_terminal(const std::string& program, std::optional<uid_t> as_user,
     fail(std::string(name) + ": " + describe(*status));
   } else if (took > 1s) {
     fail(std::string(name) + ": took " + std::to_string(took.count()) + " ms to end");
+  } else if ((::fcntl(run.shared, F_GETFL) & O_NONBLOCK) != 0) {
+    fail(std::string(name) + ": the terminal's file description was left non-blocking");
   } else {
     std::printf("ok: %s: SIGTERM ended it in %lld ms with exit code 0\n", name.data(),
                 static_cast<long long>(took.count()));
