@@ -68,7 +68,7 @@ void write_within(const char* bytes, std::size_t length, int wait_ms) {
   }
 }
 
-// Standard output, where it is written to, does not block from now on; safe in a signal handler.
+// Standard output, where it is written to, does not block from now on.
 void own_shared_output() {
   if (output >= 0 || shared_output_flags >= 0) return;
   const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
@@ -205,9 +205,10 @@ void install_handlers() {
   }
 }
 
-// The handlers found at start again; but a signal that the keyboard or a closed terminal sends
-// (Ctrl+C, Ctrl+\, Ctrl+Z in the line mode just given back, the hangup) stays caught until the
-// process has ended, where it would have ended the process, so that the end is not cut short.
+// The handlers found at start again; but where one of them would end or stop the process, a
+// signal that the keyboard or a closed terminal sends (Ctrl+C, Ctrl+\, Ctrl+Z in the line mode
+// just given back, the hangup, a SIGTERM) stays caught until the process has ended, so that the
+// run ends as it was ending, with exit code 0.
 void remove_handlers() {
   for (std::size_t i = 0; i < handled_signals.size(); ++i) {
     const int signal_number = handled_signals[i];
@@ -307,8 +308,9 @@ void give_back(std::string_view farewell) {
   restore_shared_output();
   // The line mode given back makes signals of Ctrl+C, Ctrl+\ and Ctrl+Z again: from here on they
   // neither end nor stop the run that is ending.
-  for (const int signal_number : {SIGINT, SIGQUIT, SIGTSTP})
+  for (const int signal_number : {SIGINT, SIGQUIT, SIGTSTP}) {
     set_action(signal_number, on_late_signal);
+  }
   // At once, not after the output has drained: a terminal that no longer reads never drains.
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
   ::tcflush(STDIN_FILENO, TCIFLUSH);
