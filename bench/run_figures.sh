@@ -247,3 +247,9 @@ answering=$(for _ in 1 2 3; do signal_end_ms no; done | median)
 stopped=$(for _ in 1 2 3; do signal_end_ms yes; done | median)
 row "SIGTERM -> end, ms" "$answering" "-" "-" ""
 row "SIGTERM, X server stopped -> end, ms" "$stopped" "-" "-" "under 2000 ms"
+
+# ---- tavo-nec beside its floors (needs nec2c) -----------------------------------------------
+if command -v nec2c > /dev/null; then
+  echo
+  "$bin/bench/tavo_nec_figures" 200
+fi

@@ -46,7 +46,15 @@ done
 [[ $("$root/tree/usr/bin/tavo" --version | head -n 1) == "TAVO 6.0" ]] ||
   fail "the packaged program does not run"
 
-# The program and its front-end modules, linked alike.
+# tavo-nec beside tavo, with nec2c recommended for its check.
+for file in usr/bin/tavo-nec usr/share/man/man1/tavo-nec.1.gz usr/share/man/de/man1/tavo-nec.1.gz; do
+  grep -qxF "$file" "$root/files" || fail "package lacks $file"
+done
+grep -q '^ Recommends: .*nec2c' "$root/info" || fail "the package does not recommend nec2c"
+[[ $("$root/tree/usr/bin/tavo-nec" --version | head -n 1) == "tavo-nec (TAVO 6.0)" ]] ||
+  fail "the packaged tavo-nec does not run"
+
+# The programs and the front-end modules, linked alike.
 for file in $(cd "$root/tree" && find . -type f \( -path './usr/bin/*' -o -name '*.so' \)); do
   elf=$root/tree/$file
   readelf -lW "$elf" | grep -q GNU_RELRO || fail "$file: no read-only relocations (-z relro)"
