@@ -64,9 +64,11 @@ LoadedFrontEnd open_front_end(const char* file_name) {
     return {std::unique_ptr<Device>(open()), {}};
   }
   if (!folder) {
-    return fault(file_name, std::string("fehlt im Ordner des installierten Programms (") +
-                                TAVO_INSTALLED_MODULE_FOLDER +
-                                "), und der Ordner dieses Programms ist unbekannt (/proc fehlt)");
+    return fault(
+        file_name,
+        std::string("fehlt im Ordner des installierten Programms (") +
+            TAVO_INSTALLED_MODULE_FOLDER +
+            "), und der Ordner dieses Programms ist unbekannt (/proc/self/exe ist nicht lesbar)");
   }
   return fault(file_name, "fehlt (gesucht in " + folders.front() + " und " + folders.back() + ")");
 }
