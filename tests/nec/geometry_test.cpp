@@ -72,7 +72,8 @@ class NecGeometryTest : public ConsoleTest {
     DesignResult result;
     derive_lengths(parameters, result, session.failures());
     look_up_optimum(parameters.shortening_factor, result);
-    EXPECT_THROW(show_results_screen(session, parameters, result), ScriptExhausted);
+    ElementSeries series;
+    EXPECT_THROW(show_results_screen(session, parameters, result, series), ScriptExhausted);
     std::vector<ScreenElement> elements;
     for (int n = 1; n <= max_element_rows; ++n) {
       const std::string element_line = row_bytes(screen, 3 + n);
