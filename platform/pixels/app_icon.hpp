@@ -11,6 +11,10 @@ namespace tavo {
 
 // The icon sizes that are installed: 16, 32, 48, 64, 128 and 256 pixels.
 inline constexpr int app_icon_sizes[] = {16, 32, 48, 64, 128, 256};
+// The browser's site: the sizes its web app manifest names.
+inline constexpr int site_icon_sizes[] = {192, 512};
+// The window carries the sizes up to this one (a title bar, a task list, a window switcher).
+inline constexpr int largest_window_icon = 64;
 
 // size×size colour numbers (0–15), row by row from the top left; colour 0 is the background.
 std::vector<std::uint8_t> draw_app_icon(int size);
