@@ -17,7 +17,9 @@ std::string usage(std::string_view doc_folder) {
       "  -V, --version   die Version zeigen und beenden\n"
       "\n"
       "Ohne Option zeigt sich TAVO im Fenster, wenn eine grafische Anzeige erreichbar ist,\n"
-      "sonst im Terminal. STRG + PAUSE beendet TAVO jederzeit.\n"
+      "sonst im Terminal. STRG + PAUSE beendet TAVO jederzeit: im Fenster, im Browser und\n"
+      "in Terminals, die die Taste weitergeben (kitty, foot). In anderen Terminals beendet\n"
+      "das Schließen des Terminals TAVO; wie xterm die Taste weitergibt, sagt \"man tavo\".\n"
       "Bauhinweise: ";
   text += doc_folder;
   text += "/TAVO_DOC und \"man tavo\".\n";

@@ -32,6 +32,8 @@ volatile sig_atomic_t shared_output_flags = -1;
 // Raw mode is in force and the terminal shows our screen.
 volatile sig_atomic_t terminal_taken = 0;
 volatile sig_atomic_t content_rows = 0;
+// The keyboard protocol's flag is pushed on the terminal.
+volatile sig_atomic_t keyboard_protocol = 0;
 // A break signal has come; a job waiting in the background for the terminal then waits no more.
 volatile sig_atomic_t break_arrived = 0;
 // How often the process has been continued after a stop.
@@ -99,6 +101,7 @@ void give_back_now() {
   append(bytes, length, sequence::reset_colours);
   append(bytes, length, sequence::show_cursor);
   append(bytes, length, sequence::keypad_numeric);
+  if (keyboard_protocol) append(bytes, length, sequence::pop_keyboard_protocol);
   const int rows = content_rows;
   if (rows > 0) {
     char digits[12];
@@ -262,6 +265,7 @@ bool take() {
   signal_pipe_read = pipe_ends[0];
   signal_pipe_write = pipe_ends[1];
   output = open_output();
+  keyboard_protocol = 0;
   break_arrived = 0;
   static const bool at_exit_registered = std::atexit(give_back_at_exit) == 0;
   (void)at_exit_registered;
@@ -311,9 +315,14 @@ void give_back(std::string_view farewell) {
   for (const int signal_number : {SIGINT, SIGQUIT, SIGTSTP}) {
     set_action(signal_number, on_late_signal);
   }
+  keyboard_protocol = 0;  // the farewell pops it
   // At once, not after the output has drained: a terminal that no longer reads never drains.
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
   ::tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+void set_keyboard_protocol(bool pushed) {
+  keyboard_protocol = pushed ? 1 : 0;
 }
 
 void set_content_rows(int rows) {
