@@ -164,7 +164,7 @@ void blend_rows(const Pixel* upper, const Pixel* lower, std::size_t width, int w
   const auto w = static_cast<std::uint16_t>(weight);
   const auto rest = static_cast<std::uint16_t>(256 - weight);
   for (std::size_t i = 0; i < width * sizeof(Pixel); ++i) {
-    const auto sum = static_cast<std::uint16_t>(a[i] * rest + b[i] * w + 128U);
+    const auto sum = static_cast<std::uint16_t>(a[i] * rest + b[i] * w + 128);
     mixed[i] = static_cast<std::uint8_t>(sum >> 8U);
   }
 }
