@@ -1,6 +1,5 @@
 #include "console/arithmetic.hpp"
 
-#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -16,7 +15,6 @@ bool store(PendingFailure& failures, float& target, long double value) {
     failures.record(failure_overflow);
     return false;
   }
-  assert(std::isfinite(rounded));
   target = rounded;
   return true;
 }

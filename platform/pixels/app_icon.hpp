@@ -9,8 +9,8 @@
 
 namespace tavo {
 
-// The icon sizes that are installed: 16, 32, 48, 64, 128 and 256 pixels.
-inline constexpr int app_icon_sizes[] = {16, 32, 48, 64, 128, 256};
+// The icon sizes that are installed (the build's TAVO_ICON_SIZES).
+inline constexpr int app_icon_sizes[] = {TAVO_ICON_SIZES};
 
 // size×size colour numbers (0–15), row by row from the top left; colour 0 is the background.
 std::vector<std::uint8_t> draw_app_icon(int size);

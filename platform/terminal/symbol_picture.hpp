@@ -3,6 +3,9 @@
 // screen as the terminal's own characters. Pure: no terminal is touched here.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "console/changed_rows.hpp"
 #include "console/text_screen.hpp"
 #include "platform/terminal/terminal_output.hpp"
@@ -25,6 +28,18 @@ struct SymbolLayout {
   int rows;
 };
 SymbolLayout symbol_layout(const TerminalSize& size);
+
+// How many pixels of an area have each colour number.
+using ColourCounts = std::array<int, 16>;
+// The colour drawn most (not colour 0; the lower number of two drawn as often), 0 where nothing
+// is drawn.
+inline std::size_t most_drawn(const ColourCounts& counts) {
+  std::size_t best = 0;
+  for (std::size_t c = 1; c < counts.size(); ++c) {
+    if (counts[c] > 0 && (best == 0 || counts[c] > counts[best])) best = c;
+  }
+  return best;
+}
 
 // The nearest of the 16 PC colours in the terminal's numbering, or the RGB itself.
 TerminalColour terminal_colour_for(Rgb colour, bool rgb_colours);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,14 @@ IndexedPicture scaled_picture(const GraphicsSurface& surface, int width, int hei
 // image of its own.
 inline constexpr int kitty_tile_columns = 16;
 
+// The cell columns of the whole picture, whatever its width: a range is clamped to the layout.
+inline constexpr RowRange every_column{0, std::numeric_limits<int>::max()};
+
 // The cells of the cell rows `rows` and cell columns `columns` (from 0) of the picture laid out
 // as `layout`: the whole cells, colour 0 beyond the picture's right and bottom edges. Without
 // `columns`, all of them.
 IndexedPicture picture_band(const GraphicsSurface& surface, const PictureLayout& layout,
-                            RowRange rows, RowRange columns = RowRange{0, 1 << 30});
+                            RowRange rows, RowRange columns = every_column);
 
 // The cell rows of the layout that show any of the surface's pixel rows `pixel_rows`.
 RowRange picture_rows_of(RowRange pixel_rows, const PictureLayout& layout);
@@ -79,6 +83,6 @@ std::string encode_sixel(const IndexedPicture& picture);
 // Without `columns`, whole rows.
 std::string encode_picture_rows(const GraphicsSurface& surface, const PictureLayout& layout,
                                 RowRange rows, ImageProtocol protocol,
-                                RowRange columns = RowRange{0, 1 << 30});
+                                RowRange columns = every_column);
 
 }  // namespace tavo

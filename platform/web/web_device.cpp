@@ -116,13 +116,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavo_web_map_key(const char* key, const char
 
 namespace tavo {
 
-namespace {
-
-// The phase of blinking cells, as the window shows them.
-constexpr int blink_phase_ms = 267;
-
-}  // namespace
-
 WebDevice::WebDevice() {
   tavo_web_open();
 }

@@ -18,8 +18,6 @@ namespace tavo {
 
 namespace {
 
-// Blinking characters are shown and hidden in turn, about twice a second as on the PC.
-constexpr Uint64 blink_phase_ms = 267;
 // Room left on the desktop for the window's frame and title when the first size is chosen.
 constexpr int decoration_allowance = 48;
 
@@ -82,7 +80,7 @@ void SdlWindowDevice::present(const TextScreen& screen) {
   const bool blinking = has_blinking_cells(screen);
   if (blinking && !blinking_) {
     blink_on_ = true;
-    next_blink_ = SDL_GetTicks64() + blink_phase_ms;
+    next_blink_ = SDL_GetTicks64() + Uint64{blink_phase_ms};
   }
   blinking_ = blinking;
   if (!window_shown_) {
@@ -117,7 +115,7 @@ void SdlWindowDevice::wait(Keyboard& keyboard) {
       const Uint64 now = SDL_GetTicks64();
       if (now >= next_blink_) {
         blink_on_ = !blink_on_;
-        next_blink_ = now + blink_phase_ms;
+        next_blink_ = now + Uint64{blink_phase_ms};
         if (shown_ != nullptr) show(*shown_);
         continue;
       }
@@ -299,15 +297,6 @@ int first_scale() {
 }  // namespace
 
 std::unique_ptr<Device> open_sdl_window_device() {
-#if !defined(_WIN32) && !defined(__APPLE__)
-  // Here only X11 and Wayland are real displays, and neither is reachable without its variable.
-  // SDL would load its X11 driver only to find no server: 1.2 MB more in the terminal.
-  auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-  };
-  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return nullptr;
-#endif
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface with our own integer scaling: no renderer, no GL stack, no vsync.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -335,9 +324,10 @@ std::unique_ptr<Device> open_sdl_window_device() {
                                         surface_width * scale, surface_height * scale,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window != nullptr) {
-    std::vector<std::uint32_t> icon = app_icon_argb(64);
-    SDL_Surface* icon_surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 64, 64, 32, 64 * 4,
-                                                                   SDL_PIXELFORMAT_ARGB8888);
+    constexpr int icon_size = 64;
+    std::vector<std::uint32_t> icon = app_icon_argb(icon_size);
+    SDL_Surface* icon_surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.data(), icon_size, icon_size, 32, icon_size * 4, SDL_PIXELFORMAT_ARGB8888);
     if (icon_surface != nullptr) SDL_SetWindowIcon(window, icon_surface);
     SDL_FreeSurface(icon_surface);
   }

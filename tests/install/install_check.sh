@@ -3,9 +3,10 @@
 # the desktop entry, the metainfo, both manual pages, TAVO_DOC, the pictures and icons pixel for
 # pixel (through the picture check program), and the installed program's options.
 # The copies of the pictures that the README shows (docs/screens) are the installed ones.
-#   install_check.sh BUILD_DIR PICTURE_CHECK APP_ID GOLDEN_DIR SOURCE_DIR
+#   install_check.sh BUILD_DIR PICTURE_CHECK APP_ID GOLDEN_DIR SOURCE_DIR ICON_SIZES
+# ICON_SIZES: the sizes of the icon, separated by blanks.
 set -euo pipefail
-build=$1 picture_check=$2 app_id=$3 golden=$4 source=$5
+build=$1 picture_check=$2 app_id=$3 golden=$4 source=$5 icon_sizes=$6
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 failures=0
@@ -14,12 +15,14 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 DESTDIR="$root" cmake --install "$build" --prefix /usr > /dev/null
 usr=$root/usr
 doc=$usr/share/doc/tavo
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[[ -n $version ]] || fail "no project version in $build/CMakeCache.txt"
 
 # Exactly these files, nothing else.
 expected=(bin/tavo "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
           share/man/man1/tavo.1 share/man/de/man1/tavo.1
           share/doc/tavo/TAVO_DOC share/doc/tavo/changelog share/doc/tavo/copyright)
-for size in 16 32 48 64 128 256; do
+for size in $icon_sizes; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
 for picture in DIAGRAM BAUPLAN1 BAUPLAN2 EINGABE1 EINGABE4 ERGEBNIS MENUE ENDE; do
@@ -94,8 +97,8 @@ done
 bin=$usr/bin/tavo
 no_display=(env -u DISPLAY -u WAYLAND_DISPLAY)
 cases=(
-  "--version|0|out|TAVO 6.0"
-  "-V|0|out|TAVO 6.0"
+  "--version|0|out|TAVO $version"
+  "-V|0|out|TAVO $version"
   "--help|0|out|Aufruf: tavo [OPTION]"
   "-h|0|out|Aufruf: tavo [OPTION]"
   "--bogus|2|err|tavo: unbekannte Option \"--bogus\" - Hilfe mit \"tavo --help\"."
@@ -124,7 +127,7 @@ for case in "${cases[@]}"; do
   fi
   [[ $stream == out || $(wc -l < "$root/err") == 1 ]] || fail "tavo $arguments: not one line"
 done
-[[ $("$bin" --version | sed -n 2p) == "Build 6.0"* ]] || fail "--version has no build line"
+[[ $("$bin" --version | sed -n 2p) == "Build $version"* ]] || fail "--version has no build line"
 
 # A terminal that cannot place the cursor: the one line says so.
 for term in dumb ""; do

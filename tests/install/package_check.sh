@@ -2,18 +2,19 @@
 # Checks the Debian package that scripts/package built: its control fields (dpkg-deb -I), its
 # file list (dpkg-deb -c), the gzipped manual pages and changelog, and lintian, which must
 # report no error; its warnings are listed.
-#   package_check.sh PACKAGE.deb
+#   package_check.sh PACKAGE.deb VERSION
+# VERSION is the project's version, which the package's file name and control fields carry.
 set -euo pipefail
-deb=$1
+deb=$1 version=$2
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
 arch=$(dpkg --print-architecture)
-[[ $(basename "$deb") == "tavo_6.0_${arch}.deb" ]] || fail "package file name $(basename "$deb")"
+[[ $(basename "$deb") == "tavo_${version}_${arch}.deb" ]] || fail "package file name $(basename "$deb")"
 dpkg-deb -I "$deb" > "$root/info"
-for field in "Package: tavo" "Version: 6.0" "Architecture: $arch" "Section: hamradio"; do
+for field in "Package: tavo" "Version: $version" "Architecture: $arch" "Section: hamradio"; do
   grep -qxF " $field" "$root/info" || fail "control lacks '$field'"
 done
 grep -q '^ Maintainer: .*<.*@.*>$' "$root/info" || fail "no maintainer"
@@ -41,7 +42,7 @@ for page in man1/tavo.1.gz de/man1/tavo.1.gz; do
              > /dev/null)
   [[ -z "$warnings" ]] || fail "man warns on $page: $warnings"
 done
-[[ $("$root/tree/usr/bin/tavo" --version | head -n 1) == "TAVO 6.0" ]] ||
+[[ $("$root/tree/usr/bin/tavo" --version | head -n 1) == "TAVO $version" ]] ||
   fail "the packaged program does not run"
 
 lintian --fail-on error --tag-display-limit 0 "$deb" > "$root/lintian" 2>&1 || {
