@@ -20,9 +20,12 @@ for (const name of ['site', 'reference', 'modules']) {
 }
 const puppeteer = createRequire(path.resolve(options.modules, 'package.json'))('puppeteer-core');
 
-// The typical session: RETURN ×3, 144, 146, .94, .1, RETURN, RETURN, 0.9 and 0.15 on the menu,
-// RETURN, 1, RETURN; every key is one wait.
-const typicalLines = ['', '', '', '144', '146', '.94', '.1', '', '', '0.9', '0.15', '', '1', ''];
+// The typical session with its detour through the results menu (tools/typical_run.txt: each
+// line a wait's name and what is typed there before its RETURN); every key is one wait.
+const typicalFile = new URL('../../tools/typical_run.txt', import.meta.url);
+const typicalLines = fs.readFileSync(typicalFile, 'utf8').split('\n')
+    .filter((line) => line !== '' && !line.startsWith('#'))
+    .map((line) => line.split(' ')[1] ?? '');
 const typicalKeys = typicalLines.flatMap((line) => [...line, '\r']);
 // RETURN ×3, then at the first entry screen ä (0x84), the keypad's decimal key of a German
 // keyboard (it prints a comma), Backspace.
