@@ -182,6 +182,8 @@ background_job() {
     shell=$(cat "$work/$name.pid" 2>/dev/null)
     [[ -n $shell ]] && read -r pid _ 2>/dev/null < "/proc/$shell/task/$shell/children"
     [[ -n $pid ]] && grep -q '^State:.*stopped' "/proc/$pid/status" 2>/dev/null && break
+    # Ended without stopping: it took no notice of being in the background.
+    [[ -s $work/$name.rc ]] && break
     sleep 0.05
   done
   grep -q '^State:.*stopped' "/proc/$pid/status" 2>/dev/null ||

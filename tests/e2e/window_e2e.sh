@@ -206,26 +206,16 @@ if command -v openbox > /dev/null && command -v xprop > /dev/null; then
   done
   if start demo-window-manager "$check" demo; then
     xdotool windowsize --sync "$window" 300 200
-    sleep 0.3
-    geometry
-    [[ $width -eq 640 && $height -eq 480 ]] ||
-      fail "minimum size: the window became ${width}x$height"
+    geometry_becomes 640 480 || fail "minimum size: the window became ${width}x$height"
     xdotool windowsize --sync "$window" 1000 800
-    sleep 0.3
-    geometry
+    geometry_becomes 1000 800 || fail "resized: the window became ${width}x$height"
     shows "window manager: graphics screen in 1000x800" "$(expected demo $'\r')/000.rgb"
     # Alt+Enter: full screen and back; neither RETURN answers the wait.
     xdotool key alt+Return
-    sleep 0.5
-    geometry
-    [[ $width -eq 1280 && $height -eq 1024 ]] ||
-      fail "full screen: the window is ${width}x$height"
+    geometry_becomes 1280 1024 || fail "full screen: the window is ${width}x$height"
     shows "window manager: graphics screen in full screen" "$(expected demo $'\r')/000.rgb"
     xdotool key alt+Return
-    sleep 0.5
-    geometry
-    [[ $width -eq 1000 && $height -eq 800 ]] ||
-      fail "back from full screen: the window is ${width}x$height"
+    geometry_becomes 1000 800 || fail "back from full screen: the window is ${width}x$height"
     shows "window manager: graphics screen after full screen" "$(expected demo $'\r')/000.rgb"
     "$close_window" "$window"
     ends_with "the close button with a window manager" 0
