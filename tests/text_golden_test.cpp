@@ -17,6 +17,7 @@ class TextGoldenTest : public ConsoleTest {
     folder =
         std::filesystem::temp_directory_path() / ("tavo_text_golden_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    actual_folder = folder / "actual";
     session.set_cursor(3, 5);
     session.set_colours(14, 4);
     session.write_text("Booml\x84nge");
@@ -29,12 +30,13 @@ class TextGoldenTest : public ConsoleTest {
   }
 
   std::filesystem::path folder;
+  std::filesystem::path actual_folder;
 };
 
 TEST_F(TextGoldenTest, MissingGoldenIsWrittenAndFails) {
-  EXPECT_FALSE(matches_golden(screen, "screen", folder));
+  EXPECT_FALSE(matches_golden(screen, "screen", folder, actual_folder));
   EXPECT_EQ(contents(folder / "screen.txt"), screen.to_text());
-  EXPECT_TRUE(matches_golden(screen, "screen", folder));
+  EXPECT_TRUE(matches_golden(screen, "screen", folder, actual_folder));
 }
 
 TEST_F(TextGoldenTest, DifferenceFailsAndWritesTheActualScreen) {
@@ -42,14 +44,15 @@ TEST_F(TextGoldenTest, DifferenceFailsAndWritesTheActualScreen) {
   session.set_colours(13, 4);  // the same characters in another colour
   session.set_cursor(3, 5);
   session.write_text("Booml\x84nge");
-  EXPECT_FALSE(matches_golden(screen, "screen", folder));
-  EXPECT_EQ(contents(folder / "screen.actual.txt"), screen.to_text());
+  EXPECT_FALSE(matches_golden(screen, "screen", folder, actual_folder));
+  EXPECT_EQ(contents(actual_folder / "screen.actual.txt"), screen.to_text());
+  EXPECT_FALSE(std::filesystem::exists(folder / "screen.actual.txt")) << "none beside the golden";
   // Once the screen matches again the stale actual file goes.
   session.set_colours(14, 4);
   session.set_cursor(3, 5);
   session.write_text("Booml\x84nge");
-  EXPECT_TRUE(matches_golden(screen, "screen", folder));
-  EXPECT_FALSE(std::filesystem::exists(folder / "screen.actual.txt"));
+  EXPECT_TRUE(matches_golden(screen, "screen", folder, actual_folder));
+  EXPECT_FALSE(std::filesystem::exists(actual_folder / "screen.actual.txt"));
 }
 
 }  // namespace
