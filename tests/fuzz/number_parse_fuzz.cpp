@@ -18,6 +18,7 @@
 #include "console/line_input.hpp"
 #include "console/number_format.hpp"
 #include "console/number_parse.hpp"
+#include "fuzz_target.hpp"
 
 namespace {
 
