@@ -73,6 +73,13 @@ wait_for crash "Codes: 3"
 kill -SEGV "$(program_pid crash)"
 finished crash 139
 
+# A stack overflow leaves no stack to run a handler on: the crash handler has one of its own and
+# still gives the terminal back.
+start overflow 80 30 "$demo"
+wait_for overflow "Eingabe:"
+t send-keys -t overflow s Enter
+finished overflow 139
+
 # Too small: one line says so, with the 80×30 that the graphics screens need as symbols (tmux
 # draws no pictures); keys typed meanwhile wait; a larger window shows the screen.
 start small 70 20 "$demo"
