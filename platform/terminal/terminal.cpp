@@ -136,7 +136,8 @@ TerminalLocale terminal_locale() {
           convert(from_set, std::string(1, static_cast<char>(0x80 + i)));
       if (bytes && bytes->size() == 4) {
         char32_t c = 0;
-        for (int b = 3; b >= 0; --b) c = (c << 8) | static_cast<std::uint8_t>((*bytes)[b]);
+        for (int b = 3; b >= 0; --b)
+          c = (c << 8) | static_cast<std::uint8_t>((*bytes)[static_cast<std::size_t>(b)]);
         typed[i] = c;
       }
     }

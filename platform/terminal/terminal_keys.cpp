@@ -284,7 +284,8 @@ void TerminalKeyDecoder::finish_kitty_key(Keyboard& keyboard) {
     return;
   }
   if (code >= kitty_keypad_0 && code <= kitty_keypad_equal) {
-    deliver(Key::character(static_cast<std::uint8_t>(kitty_keypad[code - kitty_keypad_0])),
+    deliver(Key::character(static_cast<std::uint8_t>(
+                kitty_keypad[static_cast<std::size_t>(code - kitty_keypad_0)])),
             keyboard);
     return;
   }

@@ -43,7 +43,7 @@ constexpr std::array handled_signals = {SIGINT,  SIGTERM, SIGHUP,  SIGWINCH, SIG
 std::array<struct sigaction, handled_signals.size()> previous_actions{};
 
 // The crash handlers run on a stack of their own: a stack overflow leaves none to run on.
-alignas(16) std::array<char, 64 * 1024> crash_stack{};
+alignas(16) std::array<char, std::size_t{64} * 1024> crash_stack{};
 stack_t previous_stack{};
 bool crash_stack_set = false;
 

@@ -174,7 +174,10 @@ void check_icons(const fs::path& icon_folder, const std::string& app_id) {
     }
     const RgbPicture expected{size, size, tavo::app_icon_argb(size)};
     if (const std::string diff = difference(*png, expected); !diff.empty()) {
-      fault("icon " + dimensions + " differs from the drawing: " + diff);
+      fault(std::string("icon ")
+                .append(dimensions)
+                .append(" differs from the drawing: ")
+                .append(diff));
     }
   }
 }
