@@ -6,7 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "console/text_screen.hpp"
@@ -33,7 +33,9 @@ inline ::testing::AssertionResult matches_golden(
     return ::testing::AssertionFailure()
            << "no golden screen " << name << ".txt; written from this run, review it";
   }
-  const std::string expected{std::istreambuf_iterator<char>(in), {}};
+  std::ostringstream expected_text;
+  expected_text << in.rdbuf();
+  const std::string expected = expected_text.str();
   if (expected == actual) {
     std::filesystem::remove(actual_file);
     return ::testing::AssertionSuccess();

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "tests/support.hpp"
@@ -26,7 +26,9 @@ class TextGoldenTest : public ConsoleTest {
 
   static std::string contents(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
 
   std::filesystem::path folder;

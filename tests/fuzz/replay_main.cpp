@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <vector>
 
 #include "fuzz_target.hpp"
@@ -38,8 +38,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", input.c_str());
         return 1;
       }
-      const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-      LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+      std::ostringstream text;
+      text << in.rdbuf();
+      const std::string bytes = text.str();
+      LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
       ++replayed;
     }
   }
