@@ -52,15 +52,16 @@ MenuChoice run_results_menu(Session& session, DesignParameters& parameters) {
 
 void run_design_cycle(Session& session) {
   DesignParameters parameters;
-  // The result lives as long as the cycle: a calculation whose store fails shows the value of
-  // the one before.
+  // The result and the series' fields live as long as the cycle: a calculation or a row whose
+  // store fails shows the value of the one before. Before the first calculation they are 0.
   DesignResult result;
+  ElementSeries series;
   for (;;) {
     show_parameter_entry(session, parameters);
     MenuChoice choice = MenuChoice::recalculate;
     while (choice == MenuChoice::recalculate) {
       calculate(session, parameters, result);
-      show_results_screen(session, parameters, result);
+      show_results_screen(session, parameters, result, series);
       choice = run_results_menu(session, parameters);
     }
     if (choice == MenuChoice::end_cycle) return;

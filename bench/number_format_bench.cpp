@@ -130,6 +130,43 @@ void parse_number_floor(benchmark::State& state) {
 }
 BENCHMARK(parse_number_floor)->Name("parse_number.floor");
 
+// Long lines and far exponents, where the value is scaled by a power of ten beyond 10^27: the
+// exact scaling's wider integers.
+constexpr std::array<std::string_view, 10> far_lines = {"0.500001758337020874",
+                                                        "909494864403254111E-30",
+                                                        "6.02214076E23",
+                                                        "1.602176634E-19",
+                                                        "3.4028235E38",
+                                                        "1.17549435E-38",
+                                                        "1E-45",
+                                                        "9.999999E-40",
+                                                        "2.5E30",
+                                                        "123456789012345678901234567890"};
+
+void parse_number_far(benchmark::State& state) {
+  std::size_t i = 0;
+  const std::size_t before = allocations();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tavo::parse_number(far_lines[i]));
+    i = (i + 1) % far_lines.size();
+  }
+  report_allocations(state, before);
+}
+BENCHMARK(parse_number_far);
+
+void parse_number_far_floor(benchmark::State& state) {
+  std::size_t i = 0;
+  const std::size_t before = allocations();
+  for (auto _ : state) {
+    double value = 0;
+    std::from_chars(far_lines[i].data(), far_lines[i].data() + far_lines[i].size(), value);
+    benchmark::DoNotOptimize(value);
+    i = (i + 1) % far_lines.size();
+  }
+  report_allocations(state, before);
+}
+BENCHMARK(parse_number_far_floor)->Name("parse_number_far.floor");
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -2,7 +2,7 @@
  * pseudo terminal that answers like a terminal drawing symbols, sixel or kitty graphics.
  *
  *   tavo_picture_key_probe [-t symbols|sixel|kitty] [-s COLSxROWS] [-p WIDTHxHEIGHT] [-k trials]
- *                          -- PROGRAM ARGS...
+ *                          [-o FILE] [-f] -- PROGRAM ARGS...
  *
  * The pseudo terminal has COLSxROWS cells (default 80x30) and reports WIDTHxHEIGHT pixels
  * (default none). The attributes request is answered as a VT340 with sixel (sixel) or as a
@@ -11,6 +11,10 @@
  * lead to the first text wait (the first entry screen), where the same keys are typed. Prints,
  * for each wait, the median, least and largest time from a key to the first byte of output and
  * the bytes written per key (all output until 50 ms of quiet), and the ratio of the medians.
+ * Before that, the time from the start to the last byte of the first screen (until 300 ms of
+ * quiet), whose bytes -o saves to FILE; and RETURN at the first wait → the first byte of the next
+ * graphics screen, and RETURN after "144" at the first entry screen → the first byte of the next
+ * text screen. With -f only the first screen is timed (for a program that writes those bytes).
  */
 #define _GNU_SOURCE
 #include <poll.h>
@@ -61,6 +65,9 @@ static void watch_for_request(const char* bytes, ssize_t count) {
 
 /* Reads output until `quiet` seconds pass without any or `until` is reached; the time of the
  * first byte in *first (negative when none came). Returns the bytes read. */
+static FILE* saved = NULL;
+static double last_byte = -1;
+
 static long drain(double until, double quiet, double* first) {
   char bytes[65536];
   long total = 0;
@@ -75,7 +82,9 @@ static long drain(double until, double quiet, double* first) {
     const ssize_t count = read(master, bytes, sizeof bytes);
     if (count <= 0) break;
     watch_for_request(bytes, count);
+    if (saved != NULL) fwrite(bytes, 1, (size_t)count, saved);
     last = now();
+    last_byte = last;
     if (*first < 0) *first = last;
     total += count;
   }
@@ -110,8 +119,9 @@ static void time_keys(const char* wait_name, int trials, double* median) {
 
 int main(int argc, char** argv) {
   const char* terminal = "symbols";
-  int columns = 80, rows = 30, width = 0, height = 0, trials = 20, option;
-  while ((option = getopt(argc, argv, "+t:s:p:k:")) != -1) {
+  int columns = 80, rows = 30, width = 0, height = 0, trials = 20, option, first_only = 0;
+  const char* save_to = NULL;
+  while ((option = getopt(argc, argv, "+t:s:p:k:o:f")) != -1) {
     switch (option) {
       case 't':
         terminal = optarg;
@@ -124,6 +134,12 @@ int main(int argc, char** argv) {
         break;
       case 'k':
         trials = atoi(optarg);
+        break;
+      case 'o':
+        save_to = optarg;
+        break;
+      case 'f':
+        first_only = 1;
         break;
       default:
         return 2;
@@ -139,6 +155,8 @@ int main(int argc, char** argv) {
   unsetenv("TMUX");
   struct winsize size = {(unsigned short)rows, (unsigned short)columns, (unsigned short)width,
                          (unsigned short)height};
+  if (save_to != NULL) saved = fopen(save_to, "wb");
+  const double started = now();
   const int pid = forkpty(&master, NULL, NULL, &size);
   if (pid == 0) {
     execvp(argv[optind], argv + optind);
@@ -146,16 +164,36 @@ int main(int argc, char** argv) {
   }
   double first;
   const long first_screen = drain(now() + 10, 0.3, &first);
-  printf("terminal=%s cells=%dx%d pixels=%dx%d first_screen_bytes=%ld answered=%d\n", terminal,
-         columns, rows, width, height, first_screen, answered);
+  if (saved != NULL) fclose(saved);
+  saved = NULL;
+  printf(
+      "terminal=%s cells=%dx%d pixels=%dx%d first_screen_bytes=%ld answered=%d "
+      "first_screen_ms=%.3f\n",
+      terminal, columns, rows, width, height, first_screen, answered, (last_byte - started) * 1e3);
+  if (first_only) trials = 0;
   double graphics = -1, text = -1;
-  time_keys("graphics", trials, &graphics);
-  for (int i = 0; i < 3; ++i) {
+  if (!first_only) {
+    time_keys("graphics", trials, &graphics);
+    double pressed = now();
     type('\r');
     drain(now() + 2, 0.3, &first);
+    const double return_graphics = (first - pressed) * 1e3;
+    for (int i = 0; i < 2; ++i) {
+      type('\r');
+      drain(now() + 2, 0.3, &first);
+    }
+    time_keys("text", trials, &text);
+    for (const char* c = "144"; *c != 0; ++c) {
+      type(*c);
+      drain(now() + 2, 0.05, &first);
+    }
+    pressed = now();
+    type('\r');
+    drain(now() + 2, 0.3, &first);
+    printf("return_to_first_byte_ms graphics=%.3f text=%.3f\n", return_graphics,
+           (first - pressed) * 1e3);
+    printf("ratio=%.2f\n", text > 0 ? graphics / text : -1);
   }
-  time_keys("text", trials, &text);
-  printf("ratio=%.2f\n", text > 0 ? graphics / text : -1);
   kill(pid, SIGTERM);
   int status;
   waitpid(pid, &status, 0);

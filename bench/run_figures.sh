@@ -44,11 +44,11 @@ heading() { printf "\n== %s\n" "$1"; row "figure" "TAVO" "floor" "ratio" "goal";
 # ---- Pure costs: Google Benchmark, each cost beside its floor in one binary run ------------------
 
 heading "pure costs per call (CPU time, median of 5; allocations per call)"
-for binary in tavo_bench_numbers tavo_screens_bench; do
+for binary in tavo_bench_numbers tavo_screens_bench tavo_drawing_bench; do
   "$bin/bench/$binary" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_format=csv 2> /dev/null | tr -d '"' | grep '_median,' > "$work/$binary.csv"
 done
-cat "$work"/tavo_bench_numbers.csv "$work"/tavo_screens_bench.csv |
+cat "$work"/tavo_bench_numbers.csv "$work"/tavo_screens_bench.csv "$work"/tavo_drawing_bench.csv |
   awk -F, '
     { name = $1; sub(/_median$/, "", name); cpu[name] = $4; unit[name] = $5; allocs[name] = $11
       order[++n] = name }
@@ -71,7 +71,9 @@ heading "the typical session, headless"
 session=$("$bin/bench/tavo_whole_run" 2000)
 cpu_ms=$(value cpu_ms_median <<< "$session")
 wall_ms=$(value wall_ms_median <<< "$session")
+floor_ms=$(value floor_cpu_ms_median <<< "$session")
 row "CPU per session (median of 2000), ms" "$cpu_ms" "-" "$(ratio "$cpu_ms" 20)" "under 20 ms (ratio to 20 ms)"
+row "CPU per session against 13 bare clears, ms" "$cpu_ms" "$floor_ms" "$(ratio "$cpu_ms" "$floor_ms")" "within 1.5x (floor: 13 clears of surface and cells)"
 row "wall time per session (median of 2000), ms" "$wall_ms" "-" "-" ""
 if command -v valgrind > /dev/null; then
   instructions() {
@@ -141,6 +143,28 @@ for kind in "symbols" "sixel -s 192x54 -p 1920x1080" "kitty -s 192x54 -p 1920x10
   row "bytes per key at the graphics wait ($name)" "$(grep '^wait=graphics' <<< "$probe" | value bytes_per_key)" "-" "-" \
     "$([[ $name == kitty ]] && echo "under 10 KB")"
 done
+
+# Exec -> the first complete picture (its last byte, 300 ms of quiet after it) against a bare
+# program that writes the same bytes at once, and RETURN at the gain diagram -> the first byte of
+# the next graphics screen against RETURN at an entry screen -> the next text screen's; 1920x1080
+# on 192x54 cells, median of 7 runs taking turns.
+heading "terminal pictures: first screen and RETURN -> next screen (median of 7)"
+for kind in sixel kitty; do
+  for i in 1 2 3 4 5 6 7; do
+    "$bin/bench/tavo_picture_key_probe" -k 4 -t $kind -s 192x54 -p 1920x1080 -o "$work/first.$kind" -- "$tavo" -t > "$work/probe.$kind.$i"
+    "$bin/bench/tavo_picture_key_probe" -f -t $kind -s 192x54 -p 1920x1080 -- "$bin/bench/tavo_bare_bytes_writer" "$work/first.$kind" > "$work/floor.$kind.$i"
+  done
+  of() { cat "$work"/$1.$kind.* | grep -o "$2=[-0-9.]*" | cut -d= -f2 | median; }
+  row "first screen, ms ($kind, $(of probe first_screen_bytes) bytes)" "$(of probe first_screen_ms)" "$(of floor first_screen_ms)" "$(ratio "$(of probe first_screen_ms)" "$(of floor first_screen_ms)")" "within 2x (floor: the same bytes)"
+  row "RETURN -> first byte, ms ($kind)" "$(of probe graphics)" "$(of probe text)" "$(ratio "$(of probe graphics)" "$(of probe text)")" "within 2x (floor: a text screen's)"
+done
+
+# Every float through the 16-bit whole-number conversion against nearbyint in long double (its
+# cost shows in gain_diagram above and in the session: a call on its own is as fast either way,
+# nearbyintl's save and restore of the x87 environment costs amid other work).
+heading "16-bit whole-number conversion, all 2^32 floats"
+int16=$("$bin/bench/tavo_exhaustive_int16")
+row "mismatches against nearbyintl" "$(value mismatches <<< "$int16")" "0" "-" "0"
 
 # ---- The window front end under Xvfb -----------------------------------------------------------------
 
@@ -258,3 +282,9 @@ answering=$(for _ in 1 2 3; do signal_end_ms no; done | median)
 stopped=$(for _ in 1 2 3; do signal_end_ms yes; done | median)
 row "SIGTERM -> end, ms" "$answering" "-" "-" ""
 row "SIGTERM, X server stopped -> end, ms" "$stopped" "-" "-" "under 2000 ms"
+
+# ---- tavo-nec beside its floors (needs nec2c) -----------------------------------------------
+if command -v nec2c > /dev/null; then
+  echo
+  "$bin/bench/tavo_nec_figures" 200
+fi

@@ -87,7 +87,9 @@ void results_screen(benchmark::State& state) {
   const std::size_t before = allocations();
   for (auto _ : state) {
     tavo::DesignResult result = design.result;
-    draw_to_wait([&] { tavo::show_results_screen(console.session, design.parameters, result); });
+    tavo::ElementSeries series;
+    draw_to_wait(
+        [&] { tavo::show_results_screen(console.session, design.parameters, result, series); });
     benchmark::DoNotOptimize(&console.screen.cell(1, 1));
   }
   report_allocations(state, before);
@@ -99,8 +101,10 @@ BENCHMARK(results_screen);
 void results_screen_floor(benchmark::State& state) {
   Console console;
   TypicalDesign design;
-  draw_to_wait(
-      [&] { tavo::show_results_screen(console.session, design.parameters, design.result); });
+  tavo::ElementSeries series;
+  draw_to_wait([&] {
+    tavo::show_results_screen(console.session, design.parameters, design.result, series);
+  });
   constexpr std::size_t cells = tavo::text_rows * tavo::screen_columns;
   std::array<tavo::Cell, cells> finished;
   for (int row = 1; row <= tavo::text_rows; ++row) {

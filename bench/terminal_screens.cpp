@@ -118,7 +118,33 @@ class EncodingDevice final : public tavo::Device {
           std::chrono::steady_clock::now() - start;
       std::printf("key at the gain diagram, %-16s %8.1f us %8zu bytes (whole picture %zu bytes)\n",
                   kind.name, spent.count() / repetitions, bytes / repetitions, first);
+      // The whole picture afresh, as the first show of a graphics screen encodes it.
+      constexpr int wholes = 40;
+      const auto whole_start = std::chrono::steady_clock::now();
+      for (int i = 0; i < wholes; ++i) {
+        picture.forget();
+        bytes += picture.show(screen, kind.terminal).size();
+      }
+      const std::chrono::duration<double, std::micro> whole_spent =
+          std::chrono::steady_clock::now() - whole_start;
+      std::printf("whole gain diagram, %-21s %8.1f us %8zu bytes\n", kind.name,
+                  whole_spent.count() / wholes, first);
     }
+    // The kitty picture at the source's resolution, a candidate that the terminal would have
+    // to enlarge (kitty smooths what it scales): its bytes and its time.
+    const tavo::PictureLayout source = tavo::picture_layout(tavo::TerminalSize{80, 31, 640, 496});
+    constexpr int wholes = 40;
+    std::size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < wholes; ++i) {
+      bytes = tavo::encode_picture_rows(shown.surface(), source, tavo::RowRange{0, source.rows},
+                                        tavo::ImageProtocol::kitty)
+                  .size();
+    }
+    const std::chrono::duration<double, std::micro> spent =
+        std::chrono::steady_clock::now() - start;
+    std::printf("whole gain diagram, kitty 640x480 source  %8.1f us %8zu bytes\n",
+                spent.count() / wholes, bytes);
   }
 
   // A key typed at the first entry screen's wait, the same way: the text frame and its bytes.

@@ -5,15 +5,21 @@
 //
 //   tavo_whole_run [sessions]      (default 2000; 0 runs none, the floor of the process itself)
 //
-// Prints the CPU and wall time per session (the median and the fastest of the sessions). For
+// Prints the CPU and wall time per session (the median and the fastest of the sessions), and
+// beside it the floor session: the 13 screens of the session as 13 clears of a 640×480 surface
+// and of the 80×25 cells, nothing drawn on them. For
 // an instruction count, one session under callgrind:
 //   valgrind --tool=callgrind --toggle-collect='tavo::run_program*' tavo_whole_run 1
 
 #include <time.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "app/program_flow.hpp"
@@ -36,6 +42,20 @@ bool run_session() {
   tavo::run_program(session);
   return device.finished() && device.end_reason() == tavo::EndReason::normal_end &&
          device.keys_left() == 0;
+}
+
+// The floor session: each screen cleared, the surface and the cells, into memory of its own.
+void run_floor_session() {
+  struct Screen {
+    std::array<std::uint8_t, 640 * 480> pixels;
+    std::array<std::uint32_t, 80 * 25> cells;
+  };
+  const auto screen = std::make_unique<Screen>();
+  for (int i = 0; i < 13; ++i) {
+    std::memset(screen->pixels.data(), i, screen->pixels.size());
+    std::fill(screen->cells.begin(), screen->cells.end(), 0x0720u + static_cast<unsigned>(i));
+    asm volatile("" : : "r"(screen->pixels.data()), "r"(screen->cells.data()) : "memory");
+  }
 }
 
 double median(std::vector<double> values) {
@@ -62,9 +82,19 @@ int main(int argc, char** argv) {
     wall.push_back(seconds(CLOCK_MONOTONIC) - wall_start);
   }
   if (sessions <= 0) return 0;
+  // The floor is timed beside a timing run, not beside the one session counted by callgrind.
+  std::vector<double> floor_cpu{0};
+  if (sessions > 1) floor_cpu.clear();
+  for (long i = 0; sessions > 1 && i < sessions; ++i) {
+    const double cpu_start = seconds(CLOCK_PROCESS_CPUTIME_ID);
+    run_floor_session();
+    floor_cpu.push_back(seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu_start);
+  }
   std::printf(
-      "sessions=%ld cpu_ms_median=%.4f cpu_ms_min=%.4f wall_ms_median=%.4f wall_ms_min=%.4f\n",
+      "sessions=%ld cpu_ms_median=%.4f cpu_ms_min=%.4f wall_ms_median=%.4f wall_ms_min=%.4f "
+      "floor_cpu_ms_median=%.4f\n",
       sessions, median(cpu) * 1e3, *std::min_element(cpu.begin(), cpu.end()) * 1e3,
-      median(wall) * 1e3, *std::min_element(wall.begin(), wall.end()) * 1e3);
+      median(wall) * 1e3, *std::min_element(wall.begin(), wall.end()) * 1e3,
+      median(floor_cpu) * 1e3);
   return 0;
 }

@@ -50,6 +50,30 @@ else()
   install(FILES ${tavo_docs}/changelog ${tavo_docs}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
+# tavo-nec, the builder's check, beside tavo: the program and its manual pages (English and
+# German), gzipped as above where Debian wants them so.
+install(TARGETS tavo-nec RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TAVO_COMPRESS_DOCS)
+  foreach(page IN ITEMS tavo-nec.1 tavo-nec.de.1)
+    add_custom_command(
+      OUTPUT ${tavo_staged}/${page}.gz
+      COMMAND ${TAVO_GZIP_PROGRAM} -9n -c ${tavo_docs}/${page} > ${tavo_staged}/${page}.gz
+      DEPENDS ${tavo_docs}/${page}
+      COMMENT "Compressing ${page}")
+  endforeach()
+  add_custom_target(tavo_nec_compressed_docs ALL
+                    DEPENDS ${tavo_staged}/tavo-nec.1.gz ${tavo_staged}/tavo-nec.de.1.gz)
+  install(FILES ${tavo_staged}/tavo-nec.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${tavo_staged}/tavo-nec.de.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1
+          RENAME tavo-nec.1.gz)
+else()
+  install(FILES ${tavo_docs}/tavo-nec.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${tavo_docs}/tavo-nec.de.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1
+          RENAME tavo-nec.1)
+endif()
+# tavo-nec --check runs Debian's NEC-2 engine; without it the rest of the package works.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS nec2c)
+
 # The Debian package: tavo_<version>_<arch>.deb, its dependencies found by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavo)

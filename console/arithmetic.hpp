@@ -24,8 +24,9 @@ bool store_product(PendingFailure& failures, float& target, float a, float b);
 bool store_sum(PendingFailure& failures, float& target, float a, float b);
 
 // Rounds to the nearest whole number (ties to even) for a 16-bit or 32-bit integer; a value that
-// does not fit records failure 6 and gives nothing.
-std::optional<std::int16_t> to_int16(PendingFailure& failures, long double value);
+// does not fit records failure 6 and gives nothing. The 16-bit conversion takes the stored
+// single-precision values that the screens and the drawing pass.
+std::optional<std::int16_t> to_int16(PendingFailure& failures, float value);
 std::optional<std::int32_t> to_int32(PendingFailure& failures, long double value);
 
 }  // namespace tavo

@@ -46,6 +46,22 @@ void paint_glyph(std::uint8_t character, std::uint8_t foreground, std::uint8_t b
   }
 }
 
+void paint_glyphs(const char* characters, std::size_t count, std::uint8_t foreground,
+                  std::uint8_t background, std::uint8_t* top_left, std::size_t stride) {
+  // The background where the mask is clear, the foreground where it is set: two operations a
+  // row.
+  const std::uint64_t paper = every_byte(background);
+  const std::uint64_t change = every_byte(foreground) ^ paper;
+  for (std::size_t i = 0; i < count; ++i) {
+    const GlyphRows& rows = glyph(static_cast<std::uint8_t>(characters[i]));
+    std::uint8_t* cell = top_left + i * cell_width;
+    for (std::size_t y = 0; y < cell_height; ++y) {
+      const std::uint64_t pixels = paper ^ (change & row_masks[rows[y]]);
+      std::memcpy(cell + y * stride, &pixels, sizeof pixels);
+    }
+  }
+}
+
 bool shows_glyph(std::uint8_t character, std::uint8_t foreground, std::uint8_t background,
                  const std::uint8_t* top_left, std::size_t stride) {
   const GlyphRows& rows = glyph(character);

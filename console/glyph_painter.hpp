@@ -13,6 +13,11 @@ namespace tavo {
 void paint_glyph(std::uint8_t character, std::uint8_t foreground, std::uint8_t background,
                  std::uint8_t* top_left, std::size_t stride);
 
+// Paints `count` cells side by side from `top_left`, the glyphs of `characters`, all in the same
+// colours.
+void paint_glyphs(const char* characters, std::size_t count, std::uint8_t foreground,
+                  std::uint8_t background, std::uint8_t* top_left, std::size_t stride);
+
 // Whether the cell at `top_left` holds exactly what paint_glyph paints (colour numbers compared
 // in their low four bits).
 bool shows_glyph(std::uint8_t character, std::uint8_t foreground, std::uint8_t background,

@@ -108,18 +108,24 @@ void TextScreen::write_text(Text text) {
 void TextScreen::put_text(Text text) {
   ++revision_;
   take_pending_wrap();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    paint(static_cast<std::uint8_t>(text[i]));
-    if (cursor_column_ < screen_columns) {
-      ++cursor_column_;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    // The characters that fit into the rest of the row, painted in one go.
+    const auto room = static_cast<std::size_t>(screen_columns - cursor_column_ + 1);
+    const std::size_t run = std::min(room, text.size() - done);
+    paint(text.data() + done, run);
+    done += run;
+    if (run < room) {
+      cursor_column_ += static_cast<int>(run);
     } else if (cursor_row_ < bottom_row()) {
       ++cursor_row_;
       cursor_column_ = 1;
-    } else if (i + 1 < text.size()) {
+    } else if (done < text.size()) {
       scroll();
       cursor_column_ = 1;
     } else {
       // The scroll that the last cell of the screen implies waits for the next output.
+      cursor_column_ = screen_columns;
       wrap_pending_ = true;
     }
   }
@@ -136,18 +142,23 @@ void TextScreen::end_line() {
   }
 }
 
-void TextScreen::paint(std::uint8_t character) {
-  const auto index =
-      static_cast<std::size_t>((cursor_row_ - 1) * screen_columns + (cursor_column_ - 1));
+void TextScreen::paint(const char* characters, std::size_t count) {
+  Cell* cells =
+      &cells_[static_cast<std::size_t>((cursor_row_ - 1) * screen_columns + (cursor_column_ - 1))];
   if (mode_ == DisplayMode::text_80x25) {
-    cells_[index] = Cell{character, colours_.foreground, colours_.background, colours_.blink};
+    for (std::size_t i = 0; i < count; ++i) {
+      cells[i] = Cell{static_cast<std::uint8_t>(characters[i]), colours_.foreground,
+                      colours_.background, colours_.blink};
+    }
     return;
   }
   // In the graphics mode the whole cell is painted: the glyph in the text colour, the rest in
   // colour 0, whatever was drawn there before.
-  cells_[index] = Cell{character, colours_.foreground, 0, false};
-  paint_glyph(character, colours_.foreground, 0, surface_.cell_pixels(cursor_row_, cursor_column_),
-              surface_width);
+  for (std::size_t i = 0; i < count; ++i) {
+    cells[i] = Cell{static_cast<std::uint8_t>(characters[i]), colours_.foreground, 0, false};
+  }
+  paint_glyphs(characters, count, colours_.foreground, 0,
+               surface_.cell_pixels(cursor_row_, cursor_column_), surface_width);
 }
 
 void TextScreen::take_pending_wrap() {

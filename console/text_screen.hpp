@@ -130,7 +130,8 @@ class TextScreen {
   std::string to_text() const;
 
  private:
-  void paint(std::uint8_t character);
+  // Paints `count` characters from the cursor on, all in its row.
+  void paint(const char* characters, std::size_t count);
   void scroll();
   // The scroll that a text ending in the bottom-right cell left for the next output.
   void take_pending_wrap();

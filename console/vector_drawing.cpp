@@ -143,6 +143,16 @@ void plot_line(GraphicsSurface& surface, Point first, Point second, std::uint8_t
   const int step_y = from.y >= to.y ? -1 : 1;
   int x = from.x;
   int y = from.y;
+  // The straight lines of frames and grids, the pixels the steps below would set.
+  if (dy == 0) {
+    std::fill_n(&surface.at(x, y), dx + 1, colour);
+    return;
+  }
+  if (dx == 0) {
+    std::uint8_t* pixel = &surface.at(x, std::min(from.y, to.y));
+    for (int i = 0; i <= dy; ++i, pixel += surface_width) *pixel = colour;
+    return;
+  }
   surface.at(x, y) = colour;
   if (dx >= dy) {
     int d = 2 * dy - dx;

@@ -79,8 +79,8 @@ void draw_spacing_line(Session& session, const ElementRow& row) {
 
 // Runs the series, drawing each row before the next is computed. Returns the final element
 // number: that of the terminating row, or 22 when 21 full rows came without one.
-int draw_element_table(Session& session, const DesignParameters& parameters, DesignResult& result) {
-  ElementSeries series;
+int draw_element_table(Session& session, const DesignParameters& parameters, DesignResult& result,
+                       ElementSeries& series) {
   series.begin(parameters, result.longest_half_length_cm, result.stop_length_cm,
                session.failures());
   result.computable = false;
@@ -150,8 +150,8 @@ void draw_header(Session& session, const DesignParameters& parameters, const Des
 
 }  // namespace
 
-void show_results_screen(Session& session, const DesignParameters& parameters,
-                         DesignResult& result) {
+void show_results_screen(Session& session, const DesignParameters& parameters, DesignResult& result,
+                         ElementSeries& series) {
   session.clear_screen();
   session.select_mode(DisplayMode::text_80x25);
   session.set_colours(red, black);
@@ -164,7 +164,7 @@ void show_results_screen(Session& session, const DesignParameters& parameters,
     session.write_text(texts::blank_row);
   }
 
-  const int final_element = draw_element_table(session, parameters, result);
+  const int final_element = draw_element_table(session, parameters, result, series);
   if (!result.computable) draw_not_computable(session);
   draw_header(session, parameters, result);
 

@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -415,12 +416,26 @@ class TerminalDevice final : public Device {
   void draw_graphics(const TextScreen& screen) {
     if (shown_ != Shown::symbols && shown_ != Shown::picture) picture_.forget();
     const AreaOrigin origin = pictures() ? AreaOrigin{} : area_origin(size_, area());
-    const std::string out = picture_.show(
-        screen, PictureTerminal{size_, sixel_, kitty_, rgb_colours_, origin.top, origin.left},
-        charset_);
+    // A picture goes out while it is encoded, its first part as soon as that is ready.
+    PictureOutput out;
+    // A pseudo terminal hands written bytes on through a kernel worker that runs on this
+    // processor only when the encoder gives way: sleeping the shortest while after the first
+    // part lets the terminal read it while the rest is encoded.
+    bool first_part = true;
+    out.write = [this, &first_part](std::string_view bytes) {
+      send(bytes);
+      if (first_part) {
+        const timespec moment{0, 1000};
+        ::nanosleep(&moment, nullptr);
+      }
+      first_part = false;
+    };
+    picture_.show(screen,
+                  PictureTerminal{size_, sixel_, kitty_, rgb_colours_, origin.top, origin.left},
+                  charset_, out);
     shown_ = picture_.in_picture_protocol() ? Shown::picture : Shown::symbols;
     tty::set_content_rows(picture_.bottom());
-    if (!out.empty()) send(out);
+    out.flush();
   }
 
   CharacterSet charset_;

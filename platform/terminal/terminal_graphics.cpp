@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/terminal/terminal_output.hpp"
@@ -16,14 +18,6 @@ namespace {
 
 // The smallest shrink of the picture that still shows its text legibly in an image protocol.
 constexpr int min_picture_width = surface_width * 3 / 4;
-
-// The kitty image of tile t (from 0) of cell row r (from 0) has the number
-// kitty_first_image + r × tiles in a row + t.
-constexpr int kitty_first_image = 1;
-
-int kitty_tiles(const PictureLayout& layout) {
-  return (layout.columns + kitty_tile_columns - 1) / kitty_tile_columns;
-}
 
 RowRange clamped(RowRange range, int end) {
   return RowRange{std::max(range.first, 0), std::min(range.end, end)};
@@ -60,49 +54,6 @@ void append_base64(std::string& out, const unsigned char* bytes, std::size_t len
   }
 }
 
-// One cell row of the picture as a kitty image of its own, number `image`, placed at the cursor
-// without moving it: the RGB pixels compressed (zlib), sent in pieces of at most 4096 bytes.
-void append_kitty_image(std::string& out, const IndexedPicture& row, int image) {
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(row.width) *
-                                 static_cast<std::size_t>(row.height) * 3);
-  for (std::size_t i = 0; i < row.pixels.size(); ++i) {
-    const Rgb colour = row.colours[row.pixels[i] & 15];
-    rgb[i * 3] = colour.red;
-    rgb[i * 3 + 1] = colour.green;
-    rgb[i * 3 + 2] = colour.blue;
-  }
-  uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
-  std::vector<unsigned char> packed(packed_size);
-  if (compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()),
-                Z_BEST_SPEED) != Z_OK) {
-    return;
-  }
-  std::string data;
-  append_base64(data, packed.data(), packed_size);
-  // The old image of this number goes, with its placement and its data.
-  out += sequence::kitty_command;
-  out += "a=d,d=I,q=2,i=";
-  out += std::to_string(image);
-  out += sequence::string_end;
-  constexpr std::size_t piece = 4096;
-  for (std::size_t at = 0; at < data.size() || at == 0; at += piece) {
-    const bool more = at + piece < data.size();
-    out += sequence::kitty_command;
-    if (at == 0) {
-      out += "a=T,q=2,C=1,f=24,o=z,i=";
-      out += std::to_string(image);
-      out += ",s=";
-      out += std::to_string(row.width);
-      out += ",v=";
-      out += std::to_string(row.height);
-      out += ',';
-    }
-    out += more ? "m=1;" : "m=0;";
-    out.append(data, at, piece);
-    out += sequence::string_end;
-  }
-}
-
 }  // namespace
 
 IndexedPicture scaled_picture(const GraphicsSurface& surface, int width, int height) {
@@ -123,10 +74,19 @@ IndexedPicture scaled_picture(const GraphicsSurface& surface, int width, int hei
 IndexedPicture picture_band(const GraphicsSurface& surface, const PictureLayout& layout,
                             RowRange rows, RowRange columns) {
   IndexedPicture band;
+  picture_band(surface, layout, rows, columns, band);
+  return band;
+}
+
+void picture_band(const GraphicsSurface& surface, const PictureLayout& layout, RowRange rows,
+                  RowRange columns, IndexedPicture& band) {
   band.colours = palette_rgb(surface.palette);
+  band.width = 0;
+  band.height = 0;
+  band.pixels.clear();
   rows = clamped(rows, layout.rows);
   columns = clamped(columns, layout.columns);
-  if (rows.empty() || columns.empty() || layout.width <= 0 || layout.height <= 0) return band;
+  if (rows.empty() || columns.empty() || layout.width <= 0 || layout.height <= 0) return;
   band.width = (columns.end - columns.first) * layout.cell_width;
   // The band's pixel columns from `left` of the picture; those beyond its right edge stay 0.
   const int left = columns.first * layout.cell_width;
@@ -167,7 +127,6 @@ IndexedPicture picture_band(const GraphicsSurface& surface, const PictureLayout&
       to[x] = scaled_pixel(surface, layout.width, layout.height, left + x, picture_y);
     }
   }
-  return band;
 }
 
 namespace {
@@ -197,99 +156,434 @@ RowRange picture_rows_of(RowRange pixel_rows, const PictureLayout& layout) {
                           layout.rows);
 }
 
-std::string encode_sixel(const IndexedPicture& picture) {
-  // Pixel aspect 1:1, every pixel painted; one colour register for each colour number.
-  std::string out{sequence::sixel_start};
-  out += "\"1;1;";
-  out += std::to_string(picture.width);
-  out += ';';
-  out += std::to_string(picture.height);
-  std::array<bool, 16> used{};
-  for (std::uint8_t pixel : picture.pixels) used[pixel & 15] = true;
-  auto percent = [](std::uint8_t value) { return std::to_string((value * 100 + 127) / 255); };
+void PictureOutput::flush() {
+  if (!write || bytes.empty()) return;
+  write(bytes);
+  bytes.clear();
+}
+
+namespace {
+
+void append_number(std::string& out, int value) {
+  std::array<char, 12> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  out.append(digits.data(), end);
+}
+
+// Once the first band has gone out, the rest is handed over in pieces of this many bytes.
+constexpr std::size_t output_piece = 16384;
+
+// The pixel rows of a band of cells of the picture, one at a time, with the scale applied. A row
+// is given as spans: span i is `count[i]` pixel columns of one colour, so that an enlarged
+// picture is read at the source's resolution, each source pixel once.
+class BandRows {
+ public:
+  // The band of the cell rows `rows` and cell columns `columns` (both within the layout).
+  BandRows(const GraphicsSurface& surface, const PictureLayout& layout, RowRange rows,
+           RowRange columns, std::vector<int>& source, std::vector<int>& count,
+           std::vector<std::uint8_t>& row)
+      : surface_(surface), layout_(layout), source_(source), count_(count), row_(row) {
+    width = (columns.end - columns.first) * layout.cell_width;
+    height = (rows.end - rows.first) * layout.cell_height;
+    top_ = rows.first * layout.cell_height;
+    left_ = columns.first * layout.cell_width;
+    drawn_ = std::clamp(layout.width - left_, 0, width);
+    enlarge_ = layout.width >= surface_width && layout.height >= surface_height;
+    source_.clear();
+    count_.clear();
+    if (enlarge_) {
+      for (int x = 0; x < drawn_; ++x) {
+        const int from = (left_ + x) * surface_width / layout.width;
+        if (!source_.empty() && source_.back() == from) {
+          ++count_.back();
+        } else {
+          source_.push_back(from);
+          count_.push_back(1);
+        }
+      }
+    } else {
+      source_.resize(static_cast<std::size_t>(drawn_));
+      for (int x = 0; x < drawn_; ++x) source_[static_cast<std::size_t>(x)] = left_ + x;
+      count_.assign(static_cast<std::size_t>(drawn_), 1);
+    }
+    // Beyond the picture's right edge: colour 0.
+    if (drawn_ < width) {
+      source_.push_back(-1);
+      count_.push_back(width - drawn_);
+    }
+    row_.assign(source_.size(), 0);
+  }
+
+  int width = 0;
+  int height = 0;
+  std::size_t spans() const { return source_.size(); }
+  const std::vector<int>& counts() const { return count_; }
+
+  // Which source row band row y shows: the same number for rows that are the same; -1 beyond
+  // the picture's bottom edge.
+  int source_row(int y) const {
+    const int picture_y = top_ + y;
+    if (picture_y >= layout_.height) return -1;
+    return enlarge_ ? picture_y * surface_height / layout_.height : surface_height + picture_y;
+  }
+
+  // The colours of the spans of band row y.
+  const std::uint8_t* row(int y) {
+    const int from = source_row(y);
+    if (from == shown_) return row_.data();
+    shown_ = from;
+    const std::size_t spans = source_.size();
+    // Through plain pointers: the stores of bytes could otherwise alias the vectors' own.
+    std::uint8_t* const to = row_.data();
+    const int* const source = source_.data();
+    if (from < 0) {
+      std::fill_n(to, spans, std::uint8_t{0});
+    } else if (enlarge_) {
+      const std::uint8_t* pixels = &surface_.pixels[static_cast<std::size_t>(from) * surface_width];
+      for (std::size_t i = 0; i < spans; ++i) {
+        to[i] = source[i] < 0 ? 0 : static_cast<std::uint8_t>(pixels[source[i]] & 15);
+      }
+    } else {
+      for (std::size_t i = 0; i < spans; ++i) {
+        to[i] = source[i] < 0
+                    ? 0
+                    : scaled_pixel(surface_, layout_.width, layout_.height, source[i], top_ + y);
+      }
+    }
+    return to;
+  }
+
+ private:
+  const GraphicsSurface& surface_;
+  const PictureLayout& layout_;
+  std::vector<int>& source_;
+  std::vector<int>& count_;
+  std::vector<std::uint8_t>& row_;
+  int top_ = 0;
+  int left_ = 0;
+  int drawn_ = 0;
+  bool enlarge_ = false;
+  int shown_ = -2;
+};
+
+// A picture of `width` × `height` pixels as sixel graphics, its rows given by `row_of` (the
+// colours of spans of `counts` pixels each), into `out`: the first band handed over as soon as
+// it is encoded. The registers of the colours `used` are defined first (a terminal may take a
+// register defined amid the pixels for all of them). `bits` is reused storage.
+template <typename RowOf>
+void write_sixel(int width, int height, const std::vector<int>& counts, RowOf&& row_of,
+                 const std::array<Rgb, 16>& colours, const std::array<bool, 16>& used,
+                 std::vector<std::uint8_t>& bits, PictureOutput& out) {
+  // Pixel aspect 1:1, every pixel painted.
+  out.bytes += sequence::sixel_start;
+  out.bytes += "\"1;1;";
+  append_number(out.bytes, width);
+  out.bytes += ';';
+  append_number(out.bytes, height);
+  auto percent = [](std::uint8_t value) { return (value * 100 + 127) / 255; };
   for (std::size_t c = 0; c < used.size(); ++c) {
     if (!used[c]) continue;
-    out += '#';
-    out += std::to_string(c);
-    out += ";2;";
-    out += percent(picture.colours[c].red);
-    out += ';';
-    out += percent(picture.colours[c].green);
-    out += ';';
-    out += percent(picture.colours[c].blue);
+    out.bytes += '#';
+    append_number(out.bytes, static_cast<int>(c));
+    out.bytes += ";2;";
+    append_number(out.bytes, percent(colours[c].red));
+    out.bytes += ';';
+    append_number(out.bytes, percent(colours[c].green));
+    out.bytes += ';';
+    append_number(out.bytes, percent(colours[c].blue));
   }
-  // Each band of six pixel rows in one pass: the sixel bits of every column for each colour.
-  const auto width = static_cast<std::size_t>(picture.width);
-  std::vector<std::uint8_t> bits(width * used.size());
-  for (int top = 0; top < picture.height; top += 6) {
-    const int band = std::min(6, picture.height - top);
+  const std::size_t spans = counts.size();
+  bits.resize(spans * 16);
+  for (int top = 0; top < height; top += 6) {
+    const int band = std::min(6, height - top);
     std::fill(bits.begin(), bits.end(), std::uint8_t{0});
     std::array<bool, 16> in_band{};
+    // Each band of six pixel rows in one pass: the sixel bits of every span for each colour.
     for (int k = 0; k < band; ++k) {
-      const std::uint8_t* row = &picture.pixels[static_cast<std::size_t>(top + k) * width];
+      const std::uint8_t* row = row_of(top + k);
       const auto bit = static_cast<std::uint8_t>(1 << k);
-      for (std::size_t x = 0; x < width; ++x) {
+      for (std::size_t x = 0; x < spans; ++x) {
         const std::size_t c = row[x] & 15u;
-        bits[c * width + x] |= bit;
+        bits[c * spans + x] |= bit;
         in_band[c] = true;
       }
     }
+    std::string& to = out.bytes;
     bool first_colour = true;
-    for (std::size_t c = 0; c < used.size(); ++c) {
+    for (std::size_t c = 0; c < in_band.size(); ++c) {
       if (!in_band[c]) continue;
-      const std::uint8_t* colour_bits = &bits[c * width];
-      if (!first_colour) out += '$';  // back to the start of the band for the next colour
+      const std::uint8_t* colour_bits = &bits[c * spans];
+      if (!first_colour) to += '$';  // back to the start of the band for the next colour
       first_colour = false;
-      out += '#';
-      out += std::to_string(c);
+      to += '#';
+      append_number(to, static_cast<int>(c));
       // Runs of one sixel are sent as a count; empty sixels at the end of the band not at all.
-      std::size_t end = width;
+      std::size_t end = spans;
       while (end > 0 && colour_bits[end - 1] == 0) --end;
       for (std::size_t x = 0; x < end;) {
-        std::size_t run = 1;
-        while (x + run < end && colour_bits[x + run] == colour_bits[x]) ++run;
+        int run = counts[x];
+        std::size_t next = x + 1;
+        while (next < end && colour_bits[next] == colour_bits[x]) run += counts[next++];
         const char sixel = static_cast<char>('?' + colour_bits[x]);
         if (run > 3) {
-          out += '!';
-          out += std::to_string(run);
-          out += sixel;
+          to += '!';
+          append_number(to, run);
+          to += sixel;
         } else {
-          out.append(run, sixel);
+          to.append(static_cast<std::size_t>(run), sixel);
         }
-        x += run;
+        x = next;
       }
     }
-    out += '-';
+    to += '-';
+    out.flush_from(top == 0 ? 0 : output_piece);
   }
-  out += sequence::string_end;
-  return out;
+  out.bytes += sequence::string_end;
+}
+
+// A kitty graphics command whose data is a PNG made while it is sent: the PNG's bytes in pieces
+// of at most 4096 characters of base64, the first with the command's keys, each handed over as
+// it is complete.
+class KittyPngWriter {
+ public:
+  KittyPngWriter(std::string_view keys, PictureOutput& out, std::string& pending)
+      : keys_(keys), out_(out), pending_(pending) {
+    pending_.clear();
+  }
+
+  void add(const unsigned char* bytes, std::size_t length) {
+    pending_.append(reinterpret_cast<const char*>(bytes), length);
+    while (pending_.size() > piece) send(piece, true);
+  }
+
+  // A PNG chunk: its length, type, data and CRC.
+  void chunk(const char (&type)[5], const unsigned char* data, std::size_t length) {
+    std::array<unsigned char, 8> head{};
+    put_u32(head.data(), static_cast<std::uint32_t>(length));
+    std::copy_n(type, 4, head.data() + 4);
+    add(head.data(), head.size());
+    if (length > 0) add(data, length);
+    uLong crc = crc32(0, head.data() + 4, 4);
+    if (length > 0) crc = crc32(crc, data, static_cast<uInt>(length));
+    std::array<unsigned char, 4> tail{};
+    put_u32(tail.data(), static_cast<std::uint32_t>(crc));
+    add(tail.data(), tail.size());
+  }
+
+  // Sends what has gathered so far, in whole groups of three bytes, and hands it over: the
+  // terminal has the start of the picture while the rest is compressed.
+  void send_early() {
+    const std::size_t whole = pending_.size() / 3 * 3;
+    if (whole > 0) send(whole, true);
+    out_.flush();
+  }
+
+  void finish() {
+    send(pending_.size(), false);
+    out_.flush_from(output_piece);
+  }
+
+  static void put_u32(unsigned char* to, std::uint32_t value) {
+    to[0] = static_cast<unsigned char>(value >> 24);
+    to[1] = static_cast<unsigned char>(value >> 16);
+    to[2] = static_cast<unsigned char>(value >> 8);
+    to[3] = static_cast<unsigned char>(value);
+  }
+
+ private:
+  // 3072 bytes are 4096 characters of base64, the most one piece may carry.
+  static constexpr std::size_t piece = 3072;
+
+  void send(std::size_t length, bool more) {
+    std::string& to = out_.bytes;
+    to += sequence::kitty_command;
+    if (first_) {
+      to += keys_;
+      to += ',';
+      first_ = false;
+    }
+    to += more ? "m=1;" : "m=0;";
+    append_base64(to, reinterpret_cast<const unsigned char*>(pending_.data()), length);
+    to += sequence::string_end;
+    pending_.erase(0, length);
+    out_.flush_from(output_piece);
+  }
+
+  std::string_view keys_;
+  PictureOutput& out_;
+  std::string& pending_;
+  bool first_ = true;
+};
+
+}  // namespace
+
+// The deflate state, made once and reset for each picture, with its output buffer and the PNG
+// bytes not yet sent.
+struct PictureEncoder::Compressor {
+  z_stream stream{};
+  bool ready = false;
+  std::array<unsigned char, 8192> packed{};
+  std::vector<unsigned char> line;
+  std::vector<unsigned char> previous;
+  std::string pending;
+  std::string keys;
+
+  Compressor() { ready = deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK; }
+  ~Compressor() {
+    if (ready) deflateEnd(&stream);
+  }
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+};
+
+PictureEncoder::PictureEncoder() = default;
+PictureEncoder::~PictureEncoder() = default;
+
+std::string encode_sixel(const IndexedPicture& picture) {
+  PictureOutput out;
+  std::vector<int> counts(static_cast<std::size_t>(picture.width), 1);
+  std::vector<std::uint8_t> bits;
+  const auto width = static_cast<std::size_t>(picture.width);
+  std::array<bool, 16> used{};
+  for (std::uint8_t pixel : picture.pixels) used[pixel & 15] = true;
+  write_sixel(
+      picture.width, picture.height, counts,
+      [&](int y) { return &picture.pixels[static_cast<std::size_t>(y) * width]; }, picture.colours,
+      used, bits, out);
+  return std::move(out.bytes);
+}
+
+void PictureEncoder::encode_sixel_band(const GraphicsSurface& surface, const PictureLayout& layout,
+                                       RowRange rows, RowRange columns, PictureOutput& out) {
+  BandRows band(surface, layout, rows, columns, span_source_, span_count_, row_);
+  // The colours of the band, from one pass over its rows at the source's resolution.
+  std::array<bool, 16> used{};
+  int previous = -2;
+  for (int y = 0; y < band.height; ++y) {
+    if (band.source_row(y) == previous) continue;
+    previous = band.source_row(y);
+    const std::uint8_t* row = band.row(y);
+    for (std::size_t i = 0; i < band.spans(); ++i) used[row[i] & 15u] = true;
+  }
+  write_sixel(
+      band.width, band.height, band.counts(), [&](int y) { return band.row(y); },
+      palette_rgb(surface.palette), used, bits_, out);
+}
+
+void PictureEncoder::encode_kitty(const GraphicsSurface& surface, const PictureLayout& layout,
+                                  RowRange rows, RowRange columns, bool replace,
+                                  PictureOutput& out) {
+  // Made for the first kitty picture: a terminal without kitty graphics never holds it.
+  if (!compressor_) compressor_ = std::make_unique<Compressor>();
+  Compressor& z = *compressor_;
+  if (!z.ready) return;
+  BandRows band(surface, layout, rows, columns, span_source_, span_count_, row_);
+  // The image, or the part of it replaced: a PNG of 4-bit colour numbers with the 16 colours.
+  z.keys = "q=2,f=100,i=";
+  z.keys += std::to_string(kitty_picture_image);
+  if (replace) {
+    // Written into the image's only frame at its place, replacing what was there.
+    z.keys += ",a=f,r=1,X=1,x=";
+    z.keys += std::to_string(columns.first * layout.cell_width);
+    z.keys += ",y=";
+    z.keys += std::to_string(rows.first * layout.cell_height);
+  } else {
+    // Placed at the cursor, which stays where it is.
+    z.keys += ",a=T,C=1";
+  }
+  KittyPngWriter png(z.keys, out, z.pending);
+  static constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  png.add(signature, sizeof signature);
+  std::array<unsigned char, 13> header{};
+  KittyPngWriter::put_u32(header.data(), static_cast<std::uint32_t>(band.width));
+  KittyPngWriter::put_u32(header.data() + 4, static_cast<std::uint32_t>(band.height));
+  header[8] = 4;  // bits a pixel
+  header[9] = 3;  // colour numbers into a palette
+  png.chunk("IHDR", header.data(), header.size());
+  std::array<unsigned char, 48> palette{};
+  const std::array<Rgb, 16> colours = palette_rgb(surface.palette);
+  for (std::size_t c = 0; c < colours.size(); ++c) {
+    palette[c * 3] = colours[c].red;
+    palette[c * 3 + 1] = colours[c].green;
+    palette[c * 3 + 2] = colours[c].blue;
+  }
+  png.chunk("PLTE", palette.data(), palette.size());
+  png.send_early();
+
+  // Rows of a filter byte and two pixels a byte; a row the same as the one above is sent as
+  // the difference to it (PNG's "up" filter), all zeros, which costs the compressor nothing.
+  const std::size_t line_bytes = 1 + (static_cast<std::size_t>(band.width) + 1) / 2;
+  z.line.assign(line_bytes, 0);
+  z.previous.assign(line_bytes, 0);
+  deflateReset(&z.stream);
+  auto compress = [&](const unsigned char* bytes, std::size_t length, int flush) {
+    z.stream.next_in = const_cast<unsigned char*>(bytes);
+    z.stream.avail_in = static_cast<uInt>(length);
+    do {
+      z.stream.next_out = z.packed.data();
+      z.stream.avail_out = static_cast<uInt>(z.packed.size());
+      deflate(&z.stream, flush);
+      const std::size_t made = z.packed.size() - z.stream.avail_out;
+      if (made > 0) png.chunk("IDAT", z.packed.data(), made);
+    } while (z.stream.avail_out == 0 || (flush == Z_FINISH && z.stream.avail_in > 0));
+  };
+  int previous_source = -2;
+  const std::vector<int>& counts = band.counts();
+  for (int y = 0; y < band.height; ++y) {
+    const int source = band.source_row(y);
+    if (source == previous_source) {
+      std::fill(z.line.begin(), z.line.end(), 0);
+      z.line[0] = 2;
+    } else {
+      previous_source = source;
+      const std::uint8_t* spans = band.row(y);
+      z.line[0] = 0;
+      unsigned char* pixels = z.line.data() + 1;
+      std::size_t x = 0;
+      const int* const count = counts.data();
+      for (std::size_t i = 0; i < counts.size(); ++i) {
+        const unsigned colour = spans[i] & 15u;
+        int left = count[i];
+        if (x % 2 == 1) {
+          pixels[x / 2] = static_cast<unsigned char>(pixels[x / 2] | colour);
+          ++x;
+          --left;
+        }
+        for (; left >= 2; left -= 2, x += 2) {
+          pixels[x / 2] = static_cast<unsigned char>(colour * 17);
+        }
+        if (left == 1) pixels[x++ / 2] = static_cast<unsigned char>(colour << 4);
+      }
+    }
+    compress(z.line.data(), z.line.size(), Z_NO_FLUSH);
+  }
+  compress(nullptr, 0, Z_FINISH);
+  png.chunk("IEND", nullptr, 0);
+  png.finish();
+}
+
+void PictureEncoder::encode(const GraphicsSurface& surface, const PictureLayout& layout,
+                            RowRange rows, RowRange columns, ImageProtocol protocol, bool replace,
+                            PictureOutput& out) {
+  rows = clamped(rows, layout.rows);
+  columns = clamped(columns, layout.columns);
+  if (rows.empty() || columns.empty() || layout.width <= 0 || layout.height <= 0) return;
+  if (protocol == ImageProtocol::sixel) {
+    append_move(out.bytes, layout.top + rows.first + 1, layout.left + columns.first + 1);
+    encode_sixel_band(surface, layout, rows, columns, out);
+    return;
+  }
+  if (!replace) append_move(out.bytes, layout.top + 1, layout.left + 1);
+  encode_kitty(surface, layout, rows, columns, replace, out);
 }
 
 std::string encode_picture_rows(const GraphicsSurface& surface, const PictureLayout& layout,
-                                RowRange rows, ImageProtocol protocol, RowRange columns) {
-  rows = clamped(rows, layout.rows);
-  columns = clamped(columns, layout.columns);
-  std::string out;
-  if (rows.empty() || columns.empty()) return out;
-  if (protocol == ImageProtocol::sixel) {
-    append_move(out, layout.top + rows.first + 1, layout.left + columns.first + 1);
-    out += encode_sixel(picture_band(surface, layout, rows, columns));
-    return out;
-  }
-  const int tiles = kitty_tiles(layout);
-  const int first_tile = columns.first / kitty_tile_columns;
-  const int end_tile = (columns.end + kitty_tile_columns - 1) / kitty_tile_columns;
-  for (int row = rows.first; row < rows.end; ++row) {
-    for (int tile = first_tile; tile < end_tile; ++tile) {
-      const int column = tile * kitty_tile_columns;
-      append_move(out, layout.top + row + 1, layout.left + column + 1);
-      append_kitty_image(out,
-                         picture_band(surface, layout, RowRange{row, row + 1},
-                                      RowRange{column, column + kitty_tile_columns}),
-                         kitty_first_image + row * tiles + tile);
-    }
-  }
-  return out;
+                                RowRange rows, ImageProtocol protocol, RowRange columns,
+                                bool replace) {
+  PictureEncoder encoder;
+  PictureOutput out;
+  encoder.encode(surface, layout, rows, columns, protocol, replace, out);
+  return std::move(out.bytes);
 }
 
 PictureLayout picture_layout(const TerminalSize& size) {

@@ -5,8 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/changed_rows.hpp"
@@ -53,10 +56,6 @@ struct IndexedPicture {
 // pixel the colour drawn most in its area (colour 0 only where nothing else is).
 IndexedPicture scaled_picture(const GraphicsSurface& surface, int width, int height);
 
-// Kitty graphics show each cell row of the picture as tiles of this many cell columns, each an
-// image of its own.
-inline constexpr int kitty_tile_columns = 16;
-
 // The cell columns of the whole picture, whatever its width: a range is clamped to the layout.
 inline constexpr RowRange every_column{0, std::numeric_limits<int>::max()};
 
@@ -66,23 +65,75 @@ inline constexpr RowRange every_column{0, std::numeric_limits<int>::max()};
 IndexedPicture picture_band(const GraphicsSurface& surface, const PictureLayout& layout,
                             RowRange rows, RowRange columns = every_column);
 
+// The same into `band`, whose storage is reused.
+void picture_band(const GraphicsSurface& surface, const PictureLayout& layout, RowRange rows,
+                  RowRange columns, IndexedPicture& band);
+
 // The cell rows of the layout that show any of the surface's pixel rows `pixel_rows`.
 RowRange picture_rows_of(RowRange pixel_rows, const PictureLayout& layout);
 
 // The cell columns of the layout that show any of the surface's pixel columns `pixel_columns`.
 RowRange picture_columns_of(RowRange pixel_columns, const PictureLayout& layout);
 
-// The picture as sixel graphics: one colour register for each colour number used, every pixel
-// painted.
+// Where the encoded bytes go while they are made: gathered in `bytes`, and handed to `write`
+// (which writes them out) as soon as the first part of a picture is ready and then in pieces of
+// some kilobytes, so that the terminal starts on a picture before the rest is encoded. Without
+// `write`, everything stays in `bytes`.
+struct PictureOutput {
+  std::string bytes;
+  std::function<void(std::string_view)> write;
+  // Hands over what has gathered (nothing without `write`).
+  void flush();
+  // Hands over what has gathered once it is `at_least` bytes.
+  void flush_from(std::size_t at_least) {
+    if (bytes.size() >= at_least) flush();
+  }
+};
+
+// The picture as sixel graphics: one colour register for each colour number used, defined where
+// it is first used, every pixel painted.
 std::string encode_sixel(const IndexedPicture& picture);
 
-// The bytes that draw the cells of the cell rows `rows` and cell columns `columns` of the picture
-// where they belong on the terminal (at the layout's place), in place of what they showed. In
-// kitty graphics each tile of a cell row is an image of its own, replaced as a whole (all tiles
-// that the columns touch); in sixel the band of those cells is painted over what was there.
-// Without `columns`, whole rows.
+// Encodes the pictures of one terminal, keeping its buffers and its compressor from one picture
+// to the next.
+class PictureEncoder {
+ public:
+  PictureEncoder();
+  ~PictureEncoder();
+  PictureEncoder(const PictureEncoder&) = delete;
+  PictureEncoder& operator=(const PictureEncoder&) = delete;
+
+  // The bytes that draw the cells of the cell rows `rows` and cell columns `columns` of the
+  // picture laid out as `layout` where they belong on the terminal, in place of what they
+  // showed, into `out`. In sixel the band of those cells is painted over what was there, encoded
+  // from the surface's pixels with the scale applied while it is written, band of six pixel rows
+  // by band. In kitty graphics the picture is one image (number 1) of all its cells, an indexed
+  // PNG: the whole of it placed at the layout's place, or, when `replace` is set, the part of
+  // those cells written into the image shown.
+  void encode(const GraphicsSurface& surface, const PictureLayout& layout, RowRange rows,
+              RowRange columns, ImageProtocol protocol, bool replace, PictureOutput& out);
+
+ private:
+  void encode_sixel_band(const GraphicsSurface& surface, const PictureLayout& layout, RowRange rows,
+                         RowRange columns, PictureOutput& out);
+  void encode_kitty(const GraphicsSurface& surface, const PictureLayout& layout, RowRange rows,
+                    RowRange columns, bool replace, PictureOutput& out);
+
+  struct Compressor;
+  std::unique_ptr<Compressor> compressor_;
+  IndexedPicture band_;
+  std::vector<std::uint8_t> bits_;
+  std::vector<std::uint8_t> row_;
+  std::vector<int> span_source_;
+  std::vector<int> span_count_;
+};
+
+// The same through an encoder of its own, as one string; whole rows without `columns`.
 std::string encode_picture_rows(const GraphicsSurface& surface, const PictureLayout& layout,
                                 RowRange rows, ImageProtocol protocol,
-                                RowRange columns = every_column);
+                                RowRange columns = every_column, bool replace = false);
+
+// The number of the kitty image that shows the picture.
+inline constexpr int kitty_picture_image = 1;
 
 }  // namespace tavo

@@ -271,8 +271,13 @@ void TerminalKeyDecoder::finish_kitty_key(Keyboard& keyboard) {
   const int modifiers = modifiers_of(fields);
   if (parameters_.find(":3") != std::string::npos) return;  // a key released
   if (code == kitty_pause || code == kitty_scroll_lock) {
-    // Ctrl+Pause (Ctrl+Break) and Ctrl+ScrollLock, with Ctrl the only modifier held.
-    if (modifiers == modifier_ctrl) keyboard.request_break();
+    // Ctrl+Pause (Ctrl+Break) and Ctrl+ScrollLock, with Ctrl the only modifier held, are the
+    // break; alone or with other modifiers they are keys without a character code.
+    if (modifiers == modifier_ctrl) {
+      keyboard.request_break();
+    } else {
+      deliver(Key::without_code(), keyboard);
+    }
     return;
   }
   if ((code >= kitty_caps_lock && code <= kitty_menu) ||

@@ -35,6 +35,13 @@ RowRange changed_columns(std::span<const std::uint8_t> before, std::span<const s
 
 std::string TerminalPicture::show(const TextScreen& screen, const PictureTerminal& terminal,
                                   const CharacterSet& charset) {
+  PictureOutput out;
+  show(screen, terminal, charset, out);
+  return std::move(out.bytes);
+}
+
+void TerminalPicture::show(const TextScreen& screen, const PictureTerminal& terminal,
+                           const CharacterSet& charset, PictureOutput& output) {
   const GraphicsSurface& surface = screen.surface();
   const std::span<const Cell> cells = screen.cells();
   const bool afresh = !shown_ || terminal_ != terminal;
@@ -56,9 +63,9 @@ std::string TerminalPicture::show(const TextScreen& screen, const PictureTermina
       }
     }
   }
-  if (!afresh && pixel_rows.empty()) return {};
+  if (!afresh && pixel_rows.empty()) return;
 
-  std::string out;
+  std::string& out = output.bytes;
   if (afresh) {
     if (kitty_images_shown()) out += sequence::kitty_delete_images;
     terminal_ = terminal;
@@ -92,16 +99,17 @@ std::string TerminalPicture::show(const TextScreen& screen, const PictureTermina
       out += sequence::clear_screen;
       out += sequence::reset_colours;
     }
-    // Only the cells that show changed pixels: a band of them in sixel, their tiles in kitty.
+    // Only the cells that show changed pixels: a band of them in sixel, written into the kitty
+    // image in kitty graphics.
     const RowRange columns =
         afresh ? RowRange{0, layout_.columns}
                : picture_columns_of(
                      changed_columns(std::span<const std::uint8_t>(pixels_),
                                      std::span<const std::uint8_t>(surface.pixels), pixel_rows),
                      layout_);
-    out += encode_picture_rows(
-        surface, layout_, picture_rows_of(pixel_rows, layout_),
-        protocol_ == Protocol::kitty ? ImageProtocol::kitty : ImageProtocol::sixel, columns);
+    encoder_.encode(surface, layout_, picture_rows_of(pixel_rows, layout_), columns,
+                    protocol_ == Protocol::kitty ? ImageProtocol::kitty : ImageProtocol::sixel,
+                    !afresh, output);
     rows_ = layout_.rows;
     top_ = layout_.top;
   }
@@ -116,7 +124,6 @@ std::string TerminalPicture::show(const TextScreen& screen, const PictureTermina
   }
   palette_ = surface.palette;
   std::copy(cells.begin(), cells.end(), cells_.begin());
-  return out;
 }
 
 }  // namespace tavo

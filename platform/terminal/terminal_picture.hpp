@@ -39,6 +39,10 @@ class TerminalPicture {
   std::string show(const TextScreen& screen, const PictureTerminal& terminal,
                    const CharacterSet& charset = CharacterSet());
 
+  // The same into `out`, handed to its writer while the picture is encoded.
+  void show(const TextScreen& screen, const PictureTerminal& terminal, const CharacterSet& charset,
+            PictureOutput& out);
+
   // The terminal shows something else now (it was cleared, or text was drawn over the
   // picture): the next show() draws the whole picture.
   void forget() { shown_ = false; }
@@ -61,6 +65,7 @@ class TerminalPicture {
   PictureLayout layout_;
   int rows_ = 0;
   int top_ = 0;
+  PictureEncoder encoder_;
   TerminalFrame frame_;  // the symbols shown
   std::array<std::uint8_t, surface_width * surface_height> pixels_{};
   std::array<std::uint8_t, 16> palette_{};

@@ -10,6 +10,8 @@ set(TAVO_HOST_REFERENCE_FRAMES ${tavo_host_dir}/tests/web/tavo_web_reference_fra
     CACHE INTERNAL "The native program that writes the headless frames of a session")
 set(TAVO_HOST_NUMBER_DIGITS ${tavo_host_dir}/tests/web/tavo_number_digits
     CACHE INTERNAL "The native program that prints decimal_digits of the sample")
+set(TAVO_HOST_NUMBER_READING ${tavo_host_dir}/tests/web/tavo_number_reading
+    CACHE INTERNAL "The native program that prints parse_number of the sample lines")
 
 ExternalProject_Add(tavo_host_build
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
@@ -18,9 +20,11 @@ ExternalProject_Add(tavo_host_build
              -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DTAVO_WERROR=${TAVO_WERROR}
   # $(MAKE): the native build shares the jobs of this one.
   BUILD_COMMAND $(MAKE) tavo_font_source tavo_web_reference_frames tavo_number_digits
+                tavo_number_reading
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${tavo_host_font} ${TAVO_HOST_REFERENCE_FRAMES} ${TAVO_HOST_NUMBER_DIGITS})
+  BUILD_BYPRODUCTS ${tavo_host_font} ${TAVO_HOST_REFERENCE_FRAMES} ${TAVO_HOST_NUMBER_DIGITS}
+                   ${TAVO_HOST_NUMBER_READING})
 
 set(tavo_generated_dir ${tavo_host_dir}/generated PARENT_SCOPE)
 add_custom_target(tavo_font_source DEPENDS tavo_host_build)

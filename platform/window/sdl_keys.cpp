@@ -19,6 +19,12 @@ bool is_modifier_or_lock(std::int32_t scancode) {
          scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_SCROLLLOCK;
 }
 
+// The keypad key that carries Del and the decimal point, by its position: a key sent by a
+// program with the keysym KP_Decimal comes from another key code, and its text types.
+bool is_keypad_delete(std::int32_t scancode) {
+  return scancode == SDL_SCANCODE_KP_PERIOD;
+}
+
 // The keys that give a key press without a character code.
 bool is_key_without_code(std::int32_t sym, bool keypad_types) {
   switch (sym) {
@@ -86,6 +92,11 @@ KeyOutcome map_key_down(const SdlKeyEvent& event) {
     if ((mod & KMOD_ALT) != 0) return KeyOutcome{{}, false, true};
     return key(Key::character(key_return));
   }
+  // The keypad's Del key is Delete without NumLock, whatever text its press brings; with NumLock
+  // its text types the decimal point.
+  if (is_keypad_delete(scancode)) {
+    return (mod & KMOD_NUM) != 0 ? KeyOutcome{} : key(Key::without_code());
+  }
   // The keypad types with NumLock, and whenever its key press brings a text (a key sent by a
   // program with its keysym, whatever the state of NumLock).
   const bool keypad_types = (mod & KMOD_NUM) != 0 || event.text_follows;
@@ -131,6 +142,8 @@ KeyOutcome map_text(const SdlKeyEvent& event) {
   // AltGr types characters.
   const bool alt_gr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
   if ((mod & KMOD_LALT) != 0 || ((mod & KMOD_CTRL) != 0 && !alt_gr)) return {};
+  // Without NumLock the keypad's Del key was Delete at its key press: its text adds nothing.
+  if (is_keypad_delete(event.scancode) && (mod & KMOD_NUM) == 0) return {};
   // The keypad's decimal key is there to type numbers: it types the decimal point on every
   // layout, also where the layout gives it the comma (German), which would end the number.
   if (is_keypad_decimal(event.scancode) && !event.text.empty()) {

@@ -222,6 +222,24 @@ TEST_F(DesignCycleTest, LowerFrequencyZeroOnANewAntennaDrawsFromTheEarlierLength
   EXPECT_EQ(screen.cursor_position().row, 2);
 }
 
+// The series' fields live as long as the cycle: a first spacing that overflows keeps the last
+// spacing of the series before (that of element 5 of the typical antenna), the boom starts from
+// it, and the rows are worked out from it before the header reports the overflow.
+TEST_F(DesignCycleTest, AnOverflowingFirstSpacingKeepsTheLastSpacingOfTheSeriesBefore) {
+  device.type(to_menu + ".94\r1E37\r");
+  EXPECT_EQ(run_until_end([&] { run_design_cycle(session); }), EndReason::failure_report);
+  EXPECT_EQ(row(2, 1, 24), "Error 6 at pgm-ctr: 111 ");
+  EXPECT_EQ(row_trimmed(screen, 4), "  Element 1=   51.39 cm");
+  EXPECT_EQ(row_trimmed(screen, 5),
+            "  Element 2=   48.31 cm      Abstand 1=  15.09 cm      Booml\x84nge =   15.09 cm");
+  EXPECT_EQ(row_trimmed(screen, 6),
+            "  Element 3=   45.41 cm      Abstand 2=  14.18 cm      Booml\x84nge =   29.27 cm");
+  EXPECT_EQ(row_trimmed(screen, 8),
+            "  Element 5=   40.12 cm      Abstand 4=  12.53 cm      Booml\x84nge =   55.13 cm");
+  EXPECT_EQ(row_trimmed(screen, 9), "");
+  EXPECT_TRUE(matches_golden(screen, "cycle_spacing_overflow"));
+}
+
 // Nothing accumulates from pass to pass: after new factors, refused space factors and a new
 // antenna, the menu screen of the typical antenna is the same as on the first pass.
 TEST_F(DesignCycleTest, ManyPassesEndWhereTheFirstPassEnds) {

@@ -9,6 +9,7 @@
 #include "screens/closing_screen_texts.hpp"
 #include "screens/report_positions.hpp"
 #include "tests/support.hpp"
+#include "tests/text_golden.hpp"
 #include "tools/typical_lines.hpp"
 
 namespace tavo::testing {
@@ -123,6 +124,20 @@ TEST(ProgramFlow, AnOverflowTypedOnTheLastPageOfNotesIsReportedAtTheFirstEcho) {
   const std::string report =
       "Error 6 at pgm-ctr: " + std::to_string(position_entry_lower_frequency);
   EXPECT_EQ(row_bytes(run.screen, 20, 1, static_cast<int>(report.size()) + 1), report + " ");
+}
+
+// A new pair of factors whose first spacing overflows: the series keeps the last spacing of the
+// typical antenna's series and draws its rows from it; the header's first number reports the
+// overflow. The screen at the end of the run is the one of the design cycle's own check.
+TEST(ProgramFlow, AnOverflowingFirstSpacingShowsTheKeptSpacingThenTheReport) {
+  ProgramRun run;
+  run.type_lines({"", "", "", "144", "146", ".94", ".1", "", "", ".94", "1E37"});
+  run_program(run.session);
+  EXPECT_EQ(run.device.end_reason(), EndReason::failure_report);
+  EXPECT_EQ(run.device.keys_left(), 0U);
+  EXPECT_EQ(row_bytes(run.screen, 5, 30, 49), "Abstand 1=  15.09 cm");
+  EXPECT_EQ(row_bytes(run.screen, 2, 1, 23), "Error 6 at pgm-ctr: 111");
+  EXPECT_TRUE(matches_golden(run.screen, "cycle_spacing_overflow"));
 }
 
 }  // namespace

@@ -142,6 +142,42 @@ TEST_F(NumberParseTest, KeepsExtendedPrecisionUntilStored) {
   EXPECT_EQ(parse_number("16777217"), 16777217.0L);
 }
 
+// The exact value mantissa × 10^k rounded once to the 64-bit significand, whatever the scale:
+// far exponents too, where a power of ten taken in floating point and a second rounding would
+// land on the other side of a halfway point of single precision.
+INSTANTIATE_TEST_SUITE_P(
+    ExactScaling, StoredNumber,
+    ::testing::Values(
+        NumberCase{"thirty_places", "909494864403254111E-30", 0x1.000004p-40f},
+        NumberCase{"eighteen_digits_below_one", "0.500001758337020874", 0x1.00003cp-1f},
+        NumberCase{"below_halfway_28", "971281631512166399E-28", 0x1.ab2c96p-34f},
+        NumberCase{"below_halfway_37", "620223222154785258E-37", 0x1.24e462p-64f},
+        NumberCase{"subnormal_56", "166725300181672059E-56", 0x1.227ap-129f},
+        NumberCase{"forty_digits", "1234567890123456789012345678901234567890E-10", 1.2345679e29f},
+        NumberCase{"exponent_400", "1234567890123456789012345678901234567890E-400", 0.0f},
+        NumberCase{"least_subnormal", "1.40129846E-45", 0x1p-149f},
+        NumberCase{"below_half_the_least_subnormal", "7.0064923216240853546E-46", 0.0f}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Halfway between two values of the 64-bit significand: 737869762948382065 × 25 is 2^64 + 9,
+// which rounds to the even 2^63 + 4 (times 2); 737869762948382067 × 25, 2^64 + 59, to the even
+// 2^63 + 30. The exponent's 2^2 only moves the point.
+TEST_F(NumberParseTest, HalfwayBetweenExtendedValuesRoundsToEven) {
+  EXPECT_EQ(parse_number("737869762948382065E2"), 0x1.0000000000000008p+66L);
+  EXPECT_EQ(parse_number("737869762948382067E2"), 0x1.000000000000003Cp+66L);
+  EXPECT_EQ(parse_number("-737869762948382065E2"), -0x1.0000000000000008p+66L);
+}
+
+// Below 2^-16382 the extended format is subnormal, with its least quantum 2^-16445.
+TEST_F(NumberParseTest, ExtendedSubnormalsKeepTheirLeastQuantum) {
+  const long double value = parse_number("1E-4932");
+  EXPECT_GT(value, 0.0L);
+  EXPECT_LT(value, 0x1p-16382L);
+  const long double quantum = 0x1p-16445L;
+  EXPECT_EQ(std::fmod(value, quantum), 0.0L);
+  EXPECT_LT(std::fabs(value - 1E-4932L), quantum);
+}
+
 struct TextCase {
   const char* name;
   std::string_view line;

@@ -149,6 +149,30 @@ TEST_F(ElementSeriesTest, BeginSetsUpElementOneWithTheFirstSpacingRoundedOnce) {
   EXPECT_EQ(row.boom_length_cm, rounded_once);
 }
 
+// begin writes the series' fields anew, but a first spacing that cannot be stored keeps the
+// spacing the series last held, and the boom starts from it; before any series it is 0.
+TEST_F(ElementSeriesTest, BeginKeepsTheSpacingHeldWhenTheFirstSpacingOverflows) {
+  ElementSeries series;
+  const DesignParameters overflowing{144, 146, 0.94f, 1e37f};
+  series.begin(overflowing, 7400.0f / 144, 5940.0f / 146, failures);
+  EXPECT_EQ(failures.code(), failure_overflow);
+  EXPECT_EQ(series.current_row().spacing_cm, 0.0f);
+  EXPECT_EQ(series.current_row().boom_length_cm, 0.0f);
+
+  const DesignParameters typical{144, 146, 0.94f, 0.1f};
+  series.begin(typical, 7400.0f / 144, 5940.0f / 146, failures);
+  for (int row = 1; row < 5; ++row) series.advance(failures);
+  const float last_spacing = series.current_row().spacing_cm;
+  EXPECT_EQ(two_decimals(last_spacing), "15.09");
+
+  series.begin(overflowing, 7400.0f / 144, 5940.0f / 146, failures);
+  const ElementRow first = series.current_row();
+  EXPECT_EQ(first.element_number, 1);
+  EXPECT_EQ(first.half_length_cm, 7400.0f / 144);
+  EXPECT_EQ(first.spacing_cm, last_spacing);
+  EXPECT_EQ(first.boom_length_cm, last_spacing);
+}
+
 TEST_F(ElementSeriesTest, AdvanceAccumulatesStepByStep) {
   const DesignParameters parameters{3.5f, 3.8f, 0.95f, 0.16f};
   ElementSeries series;

@@ -172,7 +172,8 @@ finished size
 # Typed on the first entry screen, then RETURN; the value read shows on the summary row. A key
 # whose bytes a slow line splits stays the key; a terminal's answer split the same way never
 # becomes keys; the keypad's decimal key types a point, the main keyboard's comma ends the
-# number. STEP: =TEXT typed as it is (\e an Escape), KEY a key by its tmux name, +MS a pause.
+# number; Pause alone and ScrollLock with Shift in the kitty key form are keys without a
+# character code, which end the number. STEP: =TEXT typed as it is (\e an Escape), KEY a key by its tmux name, +MS a pause.
 # NAME | STEPS | SUMMARY ROW
 typed_rows=(
   "left_split_80ms|=15 =\\e +80 =[D =44|Untere Grenzfrequenz      =  144 MHz"
@@ -181,6 +182,8 @@ typed_rows=(
   "answer_split_120ms|=14 =\\e +120 =[?62;4c =4|Untere Grenzfrequenz      =  144 MHz"
   "keypad_decimal|=144 KP. =5|Untere Grenzfrequenz      =  144.5 MHz"
   "main_comma|=144,5|Untere Grenzfrequenz      =  144 MHz"
+  "kitty_pause|=144 =\\e[57362u =5|Untere Grenzfrequenz      =  144 MHz"
+  "kitty_shift_scroll_lock|=144 =\\e[57359;2u =5|Untere Grenzfrequenz      =  144 MHz"
 )
 for entry in "${typed_rows[@]}"; do
   IFS='|' read -r name steps summary <<<"$entry"
@@ -204,6 +207,29 @@ for entry in "${typed_rows[@]}"; do
   kill -TERM "$(program_pid "$name")"
   finished "$name"
 done
+
+# New factors whose first spacing overflows: the series keeps the spacing of the one before
+# (15.09 cm), draws its rows from it, and the header reports the overflow.
+start kept 80 30 "$program"
+for screen in "DIAGRAMM ZUR ERMITTLUNG" "Seitenansicht" "Symmetrierung"; do
+  wait_for kept "$screen"
+  t send-keys -t kept Enter
+done
+wait_for kept "Untere Grenzfrequenz zur Errechnung"
+for value in 144 146 .94 .1; do
+  t send-keys -t kept -l "$value"
+  t send-keys -t kept Enter
+done
+t send-keys -t kept Enter Enter
+t send-keys -t kept -l .94
+t send-keys -t kept Enter
+t send-keys -t kept -l 1E37
+t send-keys -t kept Enter
+wait_for kept "Error 6 at pgm-ctr: 111"
+pane kept | grep -qF "Abstand 1=  15.09 cm      Boomlänge =   15.09 cm" ||
+  fail "kept: the first spacing is not the kept 15.09 cm: $(pane kept | grep -F 'Abstand 1=')"
+kill -TERM "$(program_pid kept)"
+finished kept
 
 # Ctrl+C and an umlaut on an entry screen are characters: echoed as their glyphs, read as 0.
 # A SIGTERM while waiting ends the run.

@@ -74,13 +74,36 @@ if start program-failure "$tavo"; then
   ends_with "a key after the failure report" 0
 fi
 
-# The keypad's decimal key types "." on the German layout too, where its own character is ",":
-# 0.94 typed with it reads as 0.94 (the results are those of .94). The comma of the main
-# keyboard stays a comma and ends the number (.1,5 reads as .1). Typed once as the keysym
-# KP_Decimal (as xdotool sends it, NumLock off) and once by the key's position, as a German
-# keyboard sends it (NumLock on: ",").
+# New factors whose first spacing overflows: the series keeps the spacing of the one before
+# and draws its rows from it, then the report. Pause alone, typed after the shortening factor,
+# is a key without a character code: a blank cell that ends the number there.
+if start program-kept-series "$tavo"; then
+  frames=$(expected program $'\r\r\r144\r146\r.94\r.1\r\r\r.94␀\r1E37\r')
+  xdotool key Return Return Return
+  for value in 144 146 .94 .1; do
+    type_keys "$value"
+    xdotool key Return
+  done
+  xdotool key Return Return
+  type_keys .94
+  xdotool key Pause
+  shows "Pause alone on the menu line" "$frames/024.rgb"
+  xdotool key Return
+  type_keys 1E37
+  xdotool key Return
+  shows "rows from the kept spacing, then the report" "$frames/last.rgb"
+  xdotool key Return
+  ends_with "a key after the report of the overflowing spacing" 0
+fi
+
+# With NumLock the keypad's decimal key types "." on the German layout too, where its own
+# character is ",": 0.94 typed with it reads as 0.94 (the results are those of .94). Without
+# NumLock the same key is Delete, a key without a character code: a blank cell that ends the
+# number (0.94 and then Del and 7 reads as 0.94). The comma of the main keyboard stays a comma
+# and ends the number (.1,5 reads as .1). The key is typed by its position, as a German
+# keyboard sends it.
 if start program-keypad "$tavo"; then
-  keypad_keys=$'\r\r\r144\r146\r0.94\r.1,5\r\r'
+  keypad_keys=$'\r\r\r144\r146\r0.94␀7\r.1,5\r\r'
   frames=$(expected program "$keypad_keys")
   keypad_decimal=$(xkbcomp -xkb "$DISPLAY" - 2> /dev/null | sed -n 's/^ *<KPDL> = \([0-9]*\);/\1/p')
   [[ -n $keypad_decimal ]] || fail "keypad: no keycode for the keypad's decimal key"
@@ -89,16 +112,19 @@ if start program-keypad "$tavo"; then
     type_keys "$value"
     xdotool key Return
   done
+  # A fresh server starts with NumLock off: now on, and off again for the Del key.
   type_keys 0
-  xdotool key KP_Decimal
+  xdotool key Num_Lock "$keypad_decimal"
   type_keys 94
-  shows "KP_Decimal on the German layout" "$frames/015.rgb"
-  # A fresh server starts with NumLock off: now on, and off again at the end.
-  xdotool key Return Num_Lock "$keypad_decimal"
-  type_keys 1,5
-  shows "the German keypad's decimal key, then the main keyboard's comma" "$frames/020.rgb"
-  xdotool key Return Return Num_Lock
-  shows "results of 0.94 and .1 typed with the keypad" "$frames/022.rgb"
+  shows "the German keypad's decimal key with NumLock" "$frames/015.rgb"
+  xdotool key Num_Lock "$keypad_decimal"
+  type_keys 7
+  shows "the keypad's Del key without NumLock" "$frames/017.rgb"
+  xdotool key Return
+  type_keys .1,5
+  shows "the main keyboard's comma" "$frames/022.rgb"
+  xdotool key Return Return
+  shows "results of 0.94 and .1 typed with the keypad" "$frames/024.rgb"
   "$close_window" "$window"
   ends_with "the close button at the results" 0
 fi

@@ -21,6 +21,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 # Exactly these files, nothing else.
 expected=(bin/tavo "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
           share/man/man1/tavo.1 share/man/de/man1/tavo.1
+          bin/tavo-nec share/man/man1/tavo-nec.1 share/man/de/man1/tavo-nec.1
           share/doc/tavo/TAVO_DOC share/doc/tavo/changelog share/doc/tavo/copyright)
 for size in $icon_sizes; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
@@ -142,6 +143,58 @@ done
 out=$(TERM=xterm LANG=C.UTF-8 script -qec "env -u DISPLAY -u WAYLAND_DISPLAY timeout --foreground -s TERM 3 $bin" \
       /dev/null < /dev/null | tr -d '\r' || true)
 [[ $out == *"DIAGRAMM ZUR ERMITTLUNG"* ]] || fail "the installed program shows no first screen in a terminal"
+
+# tavo-nec beside tavo: its manual pages, its options, and the example antenna written as a deck
+# and as a cut list by the installed program.
+nec=$usr/bin/tavo-nec
+[[ -x $nec ]] || fail "bin/tavo-nec is not executable"
+for page in man1/tavo-nec.1 de/man1/tavo-nec.1; do
+  file=$usr/share/man/$page
+  gain="6.34 dBd"
+  [[ $page == de/* ]] && gain="6,34 dBd"
+  warnings=$(LC_ALL=C.UTF-8 groff -k -man -ww -z "$file" 2>&1)
+  [[ -z "$warnings" ]] || fail "groff warns on $page: $warnings"
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2> "$root/man.err")
+  [[ -s "$root/man.err" ]] && fail "man warns on $page: $(cat "$root/man.err")"
+  for option in --deck --cut-list --check --plot --diameter --feeder-ohms --boom --gap \
+                --feed-ohms --termination --help --version apt-get "$gain"; do
+    [[ "$text" == *"$option"* ]] || fail "$page does not name $option"
+  done
+done
+[[ $(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$usr/share/man/de/man1/tavo-nec.1") == *BESCHREIBUNG* ]] ||
+  fail "the German manual page of tavo-nec is not German"
+for topic in "Nachrechnen mit NEC-2" "tavo-nec 144 146 .94 .1 --check" "--termination matched" \
+             "ausreichende Symmetrierung" "521,4 mm" "80×30"; do
+  grep -qF -- "$topic" "$doc/TAVO_DOC" || fail "TAVO_DOC does not tell of $topic"
+done
+nec_cases=(
+  "--version|0|out|tavo-nec (TAVO 6.0)"
+  "--help|0|out|Aufruf: tavo-nec UNTERE OBERE TAU SIGMA [OPTION]..."
+  "144 146 .94 .1|0|out|CM TAVO-NEC 6.0: LPDA 144 bis 146 MHz, Tau .94, Sigma .1"
+  "144 146 .94 .1 --cut-list --csv|0|out|Element,halbe Länge (mm),*"
+  "144 146 .94 -.1|1|err|tavo-nec: ein negativer Spacefaktor *"
+  "--bogus|2|err|tavo-nec: unbekannte Option \"--bogus\" - Hilfe mit \"tavo-nec --help\"."
+)
+for case in "${nec_cases[@]}"; do
+  IFS='|' read -r arguments code stream first <<< "$case"
+  set +e
+  # shellcheck disable=SC2086
+  "$nec" $arguments < /dev/null > "$root/out" 2> "$root/err"
+  status=$?
+  set -e
+  [[ $status == "$code" ]] || fail "tavo-nec $arguments: exit $status, not $code"
+  other=err
+  [[ $stream == err ]] && other=out
+  [[ -s "$root/$other" ]] && fail "tavo-nec $arguments: wrote on std$other"
+  line=$(head -n 1 "$root/$stream")
+  if [[ $first == *'*' ]]; then
+    [[ $line == "${first%'*'}"* ]] || fail "tavo-nec $arguments: first line '$line'"
+  else
+    [[ $line == "$first" ]] || fail "tavo-nec $arguments: first line '$line'"
+  fi
+done
+[[ $("$nec" 144 146 .94 .1 --cut-list --csv | sed -n 2p) == "1,513.9,1027.8,521.4,193.2,706.1" ]] ||
+  fail "the installed tavo-nec does not give element 1 of the example antenna"
 
 ((failures == 0)) || exit 1
 echo "installed tree: ${#expected[@]} files checked"

@@ -45,6 +45,14 @@ done
 [[ $("$root/tree/usr/bin/tavo" --version | head -n 1) == "TAVO $version" ]] ||
   fail "the packaged program does not run"
 
+# tavo-nec beside tavo, with nec2c recommended for its check.
+for file in usr/bin/tavo-nec usr/share/man/man1/tavo-nec.1.gz usr/share/man/de/man1/tavo-nec.1.gz; do
+  grep -qxF "$file" "$root/files" || fail "package lacks $file"
+done
+grep -q '^ Recommends: .*nec2c' "$root/info" || fail "the package does not recommend nec2c"
+[[ $("$root/tree/usr/bin/tavo-nec" --version | head -n 1) == "tavo-nec (TAVO 6.0)" ]] ||
+  fail "the packaged tavo-nec does not run"
+
 lintian --fail-on error --tag-display-limit 0 "$deb" > "$root/lintian" 2>&1 || {
   cat "$root/lintian" >&2
   fail "lintian reports errors"

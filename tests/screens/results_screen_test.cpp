@@ -21,13 +21,14 @@ class ResultsScreenTest : public ConsoleTest {
     parameters = values;
     derive_lengths(parameters, result, session.failures());
     look_up_optimum(parameters.shortening_factor, result);
-    EXPECT_THROW(show_results_screen(session, parameters, result), ScriptExhausted);
+    EXPECT_THROW(show_results_screen(session, parameters, result, series), ScriptExhausted);
   }
 
   Cell cell(int row, int column) const { return screen.cell(row, column); }
 
   DesignParameters parameters;
   DesignResult result;
+  ElementSeries series;
 };
 
 // The literals whose lengths the columns of the table depend on.
@@ -90,7 +91,7 @@ TEST_F(ResultsScreenTest, ReturnEndsTheScreenBelowTheLastElement) {
   parameters = {144, 146, 0.94F, 0.1F};
   derive_lengths(parameters, result, session.failures());
   look_up_optimum(parameters.shortening_factor, result);
-  show_results_screen(session, parameters, result);
+  show_results_screen(session, parameters, result, series);
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{9, 1, false}));
   EXPECT_EQ(screen.current_colours().foreground, 14);
   EXPECT_EQ(screen.current_colours().background, 4);
@@ -134,7 +135,7 @@ TEST_F(ResultsScreenTest, NotComputableWaitScrollsOnceMoreAfterReturn) {
   parameters = {144, 146, 1.05F, 0.1F};
   derive_lengths(parameters, result, session.failures());
   look_up_optimum(parameters.shortening_factor, result);
-  show_results_screen(session, parameters, result);
+  show_results_screen(session, parameters, result, series);
   EXPECT_EQ(row_bytes(screen, 23, 30, 39), "Abstand21=");
   EXPECT_EQ(row_bytes(screen, 24, 56, 66), texts::boom);
   EXPECT_EQ(row_trimmed(screen, 25), "");

@@ -1,7 +1,8 @@
 // The page end to end in the system's chromium (headless, driven by puppeteer-core): the typical
 // session typed as a user would, the canvas compared at every wait with the headless rendering of
 // the same keys, pixel for pixel; an umlaut and the keypad's decimal key on a German layout;
-// Ctrl+Pause at the gain diagram; a fresh run from the restart button; the page opened as a file.
+// Ctrl+Pause at the gain diagram; a fresh run from the restart button; a first spacing that
+// overflows, with Pause alone typed on the menu line; the page opened as a file.
 //   node e2e.mjs --site DIR --reference PROGRAM --modules DIR
 // DIR of --modules holds node_modules with puppeteer-core; PROGRAM is tavo_web_reference_frames.
 import {spawnSync} from 'node:child_process';
@@ -31,6 +32,12 @@ const typicalKeys = typicalLines.flatMap((line) => [...line, '\r']);
 // keyboard (it prints a comma), Backspace.
 const entryKeys = ['\r', '\r', '\r', 'ä', 'NumpadDecimal', 'Backspace'];
 const entryBytes = [13, 13, 13, 0x84, 0x2e, 8];
+// The typical antenna, then on the menu .94 and Pause alone (a key without a character code),
+// and the space factor 1E37, whose first spacing overflows: the series keeps the spacing of the
+// one before, and the report ends the run.
+const keptKeys = [...['', '', '', '144', '146', '.94', '.1', '', ''].flatMap((line) => [...line, '\r']),
+                  '.', '9', '4', 'Pause', '\r', '1', 'E', '3', '7', '\r'];
+const keptBytes = keptKeys.map((k) => (k === 'Pause' ? 0 : k.charCodeAt(0)));
 
 const failures = [];
 function check(condition, what) {
@@ -48,6 +55,12 @@ function referenceFrames(bytes, folder) {
     const bytes = fs.readFileSync(path.join(folder, `frame_${String(i).padStart(3, '0')}`));
     fs.rmSync(path.join(folder, `frame_${String(i).padStart(3, '0')}`));
     frames.push({width: bytes.readUInt32LE(0), height: bytes.readUInt32LE(4), rgb: bytes.subarray(8)});
+  }
+  const end = path.join(folder, 'frame_end');
+  if (fs.existsSync(end)) {
+    const bytes = fs.readFileSync(end);
+    fs.rmSync(end);
+    frames.end = {width: bytes.readUInt32LE(0), height: bytes.readUInt32LE(4), rgb: bytes.subarray(8)};
   }
   return frames;
 }
@@ -225,6 +238,22 @@ async function main() {
                       ['Backspace', true], ['Shift', false]];
     check(JSON.stringify(keys) === JSON.stringify(expected), `keys kept from the browser: ${JSON.stringify(keys)}`);
     await page.screenshot({path: path.join(folder, 'entry.png')});
+
+    // On a page of its own: the series kept from the run before, and the report that stays.
+    const kept = referenceFrames(keptBytes, folder);
+    check(kept.length === keptKeys.length && kept.end, `reference: ${kept.length} kept-series frames`);
+    const keptPage = await browser.newPage();
+    keptPage.on('pageerror', (error) => failures.push(`page error: ${error.message}`));
+    await keptPage.setViewport({width: 1400, height: 1100});
+    const keptCdp = await keptPage.createCDPSession();
+    await keptPage.goto(server.url);
+    for (let i = 0; i < keptKeys.length; ++i) {
+      await waitsReach(keptPage, i + 1, `kept series, wait ${i}`);
+      await compareCanvas(keptPage, kept[i], `kept series, wait ${i}`);
+      await press(keptPage, keptCdp, keptKeys[i]);
+    }
+    await endsReach(keptPage, 1, 'report of the overflowing spacing');
+    if (kept.end) await compareCanvas(keptPage, kept.end, 'the report of the overflowing spacing');
 
     // Opened as a file, the page says what it needs.
     const filePage = await browser.newPage();

@@ -3,7 +3,8 @@
 //   tavo_web_reference_frames FOLDER HEX_KEYS
 // HEX_KEYS are the key codes as hexadecimal bytes ("0d0d0d313434" is RETURN ×3, then 144).
 // FOLDER/frame_NNN holds the frame at the NNN-th wait: width and height (4 bytes each, little
-// endian), then every pixel as red, green and blue.
+// endian), then every pixel as red, green and blue; FOLDER/frame_end, when the run has ended,
+// the screen it ended on.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), name);
       return 1;
     }
+  }
+  if (device.finished() && !device.screens_at_waits().empty() &&
+      !write_frame(folder + "/frame_end", tavo::render_screen(device.screens_at_waits().back()))) {
+    std::fprintf(stderr, "cannot write %s/frame_end\n", folder.c_str());
+    return 1;
   }
   std::printf("%zu\n", frames);
   return 0;

@@ -510,6 +510,39 @@ TEST_F(GraphicsCells, SixelGivesEveryPixelItsColour) {
   EXPECT_EQ(image.registers.count(6), 0u);  // colours not in the picture get no register
 }
 
+TEST_F(GraphicsCells, SixelOfABandOfCellsIsThatBandPixelForPixel) {
+  GraphicsSurface& surface = screen.drawing_surface();
+  for (int x = 0; x < surface_width; ++x) surface.at(x, (x * 3) % surface_height) = 14;
+  for (int y = 0; y < surface_height; ++y) surface.at(y % surface_width, y) = 3;
+  session.set_colours(13);
+  session.set_cursor(1, 30);
+  session.write_text("TAVO");
+  // Enlarged twice on 10×20 cells, at scale 1 on 7×14 cells (the picture's last column of cells
+  // partly beyond it), and shrunk.
+  for (const TerminalSize size :
+       {TerminalSize{192, 54, 1920, 1080}, TerminalSize{192, 54, 1345, 756},
+        TerminalSize{100, 24, 1000, 480}}) {
+    const PictureLayout layout = picture_layout(size);
+    SCOPED_TRACE(layout.width);
+    ASSERT_GT(layout.columns, 0);
+    for (const auto& [rows, columns] :
+         {std::pair{RowRange{0, layout.rows}, RowRange{0, layout.columns}},
+          std::pair{RowRange{1, 4}, RowRange{layout.columns - 5, layout.columns}}}) {
+      const std::string bytes =
+          encode_picture_rows(surface, layout, rows, ImageProtocol::sixel, columns);
+      const SixelImage image = read_sixel(bytes.substr(bytes.find("\x1bP")));
+      const IndexedPicture band = picture_band(surface, layout, rows, columns);
+      ASSERT_EQ(image.width, band.width);
+      ASSERT_EQ(image.height, band.height);
+      for (std::size_t i = 0; i < band.pixels.size(); ++i) {
+        ASSERT_EQ(image.pixels[i], band.pixels[i])
+            << i % static_cast<std::size_t>(band.width) << ","
+            << i / static_cast<std::size_t>(band.width);
+      }
+    }
+  }
+}
+
 TEST_F(GraphicsCells, ScaledPictureKeepsThinLines) {
   GraphicsSurface& surface = screen.drawing_surface();
   for (int x = 0; x < surface_width; ++x) surface.at(x, 101) = 10;

@@ -189,57 +189,167 @@ int count_of(const std::string& bytes, const std::string& part) {
   return count;
 }
 
-// A kitty image sent by the encoder: its number, size and RGB pixels.
+// What kitty graphics commands leave on the terminal: each image by its number, with its RGB
+// pixels, and where it was placed.
 struct KittyImage {
-  int number = 0;
   int width = 0;
   int height = 0;
-  std::vector<unsigned char> rgb;
+  std::vector<Rgb> pixels;
+  std::pair<int, int> place{0, 0};  // the cell (row, column from 1) of its top left corner
 };
 
-std::vector<KittyImage> read_kitty_images(const std::string& bytes) {
-  std::vector<KittyImage> images;
+struct KittyScreen {
+  std::map<int, KittyImage> images;
+  int transmitted = 0;  // images sent whole
+  int replaced = 0;     // parts written into an image
+};
+
+std::uint32_t big_endian(const std::vector<unsigned char>& bytes, std::size_t at) {
+  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+         (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+}
+
+// A PNG of colour numbers (colour type 3, 4 bits a pixel, filters none and up) as RGB pixels.
+KittyImage read_png(const std::vector<unsigned char>& png) {
+  KittyImage image;
+  static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  EXPECT_TRUE(png.size() > 8 && std::equal(signature, signature + 8, png.begin()));
+  std::vector<unsigned char> packed;
+  std::vector<Rgb> palette;
+  int depth = 0;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::uint32_t length = big_endian(png, at);
+    const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                           png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    const std::size_t data = at + 8;
+    EXPECT_LE(data + length + 4, png.size());
+    if (data + length + 4 > png.size()) break;
+    uLong crc = crc32(0, &png[at + 4], 4);
+    if (length > 0) crc = crc32(crc, &png[data], length);
+    EXPECT_EQ(crc, big_endian(png, data + length)) << type;
+    if (type == "IHDR") {
+      image.width = static_cast<int>(big_endian(png, data));
+      image.height = static_cast<int>(big_endian(png, data + 4));
+      depth = png[data + 8];
+      EXPECT_EQ(png[data + 9], 3) << "colour numbers into a palette";
+    } else if (type == "PLTE") {
+      for (std::uint32_t i = 0; i + 2 < length; i += 3) {
+        palette.push_back(Rgb{png[data + i], png[data + i + 1], png[data + i + 2]});
+      }
+    } else if (type == "IDAT") {
+      packed.insert(packed.end(), png.begin() + static_cast<std::ptrdiff_t>(data),
+                    png.begin() + static_cast<std::ptrdiff_t>(data + length));
+    }
+    at = data + length + 4;
+  }
+  EXPECT_EQ(depth, 4);
+  const std::size_t line = 1 + (static_cast<std::size_t>(image.width) + 1) / 2;
+  std::vector<unsigned char> rows(line * static_cast<std::size_t>(image.height));
+  uLongf size = rows.size();
+  EXPECT_EQ(uncompress(rows.data(), &size, packed.data(), packed.size()), Z_OK);
+  EXPECT_EQ(size, rows.size());
+  std::vector<unsigned char> previous(line, 0);
+  image.pixels.resize(static_cast<std::size_t>(image.width) *
+                      static_cast<std::size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    unsigned char* row = &rows[static_cast<std::size_t>(y) * line];
+    EXPECT_TRUE(row[0] == 0 || row[0] == 2) << "filter " << int{row[0]};
+    if (row[0] == 2) {
+      for (std::size_t i = 1; i < line; ++i)
+        row[i] = static_cast<unsigned char>(row[i] + previous[i]);
+    }
+    for (int x = 0; x < image.width; ++x) {
+      const unsigned byte = row[1 + static_cast<std::size_t>(x) / 2];
+      const unsigned colour = x % 2 == 0 ? byte >> 4 : byte & 15;
+      EXPECT_LT(colour, palette.size());
+      if (colour < palette.size()) {
+        image.pixels[static_cast<std::size_t>(y * image.width + x)] = palette[colour];
+      }
+    }
+    std::copy_n(row, line, previous.begin());
+  }
+  return image;
+}
+
+// Applies the kitty graphics commands in `bytes` to `screen`: a=T images sent whole (at the
+// cell the cursor was moved to last), a=f parts written into an image at their x, y.
+void apply_kitty(const std::string& bytes, KittyScreen& screen) {
   std::string data;
+  std::string first_keys;
+  std::pair<int, int> cursor{1, 1};
+  std::size_t scanned = 0;
   for (std::size_t at = bytes.find("\x1b_G"); at != std::string::npos;
        at = bytes.find("\x1b_G", at + 3)) {
+    for (const auto& cell : cells_moved_to(bytes.substr(scanned, at - scanned))) cursor = cell;
     const std::size_t end = bytes.find("\x1b\\", at);
+    scanned = end;
     const std::string command = bytes.substr(at + 3, end - at - 3);
     const std::size_t semicolon = command.find(';');
     const std::string keys = command.substr(0, semicolon);
-    auto value = [&](const std::string& key) {
-      const std::size_t k = ("," + keys).find("," + key + "=");
-      return k == std::string::npos ? -1 : std::stoi(keys.substr(k + key.size() + 1));
+    auto value_in = [](const std::string& of, const std::string& key) {
+      const std::size_t k = ("," + of).find("," + key + "=");
+      return k == std::string::npos ? -1 : std::stoi(of.substr(k + key.size() + 1));
     };
-    if (keys.find("a=T") != std::string::npos) {
-      EXPECT_NE(keys.find("q=2"), std::string::npos) << "the terminal is to send no answer";
-      images.push_back(KittyImage{value("i"), value("s"), value("v"), {}});
-      data.clear();
-    }
     if (semicolon == std::string::npos) continue;  // a delete
+    if (first_keys.empty()) {
+      first_keys = keys;
+      EXPECT_NE(keys.find("q=2"), std::string::npos) << "the terminal is to send no answer";
+      EXPECT_NE(keys.find("f=100"), std::string::npos) << "a PNG";
+    }
     data += command.substr(semicolon + 1);
-    if (value("m") == 0 && !images.empty()) {
-      std::vector<unsigned char> packed;
-      std::uint32_t chunk = 0;
-      int bits = 0;
-      for (char c : data) {
-        if (c == '=') break;
-        const std::string digits =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        chunk = (chunk << 6) | static_cast<std::uint32_t>(digits.find(c));
-        bits += 6;
-        if (bits >= 8) {
-          bits -= 8;
-          packed.push_back(static_cast<unsigned char>(chunk >> bits));
+    if (value_in(keys, "m") != 0) continue;
+    std::vector<unsigned char> png;
+    std::uint32_t chunk = 0;
+    int bits = 0;
+    for (char c : data) {
+      if (c == '=') break;
+      const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+      chunk = (chunk << 6) | static_cast<std::uint32_t>(digits.find(c));
+      bits += 6;
+      if (bits >= 8) {
+        bits -= 8;
+        png.push_back(static_cast<unsigned char>(chunk >> bits));
+      }
+    }
+    KittyImage part = read_png(png);
+    const int number = value_in(first_keys, "i");
+    if (first_keys.find("a=T") != std::string::npos) {
+      EXPECT_NE(first_keys.find("C=1"), std::string::npos) << "the cursor stays";
+      part.place = cursor;
+      screen.images[number] = std::move(part);
+      ++screen.transmitted;
+    } else {
+      EXPECT_NE(first_keys.find("a=f"), std::string::npos);
+      EXPECT_NE(first_keys.find("r=1"), std::string::npos) << "into the image's own frame";
+      EXPECT_NE(first_keys.find("X=1"), std::string::npos) << "replacing what was there";
+      const auto found = screen.images.find(number);
+      EXPECT_NE(found, screen.images.end()) << "a part of an image not shown";
+      if (found != screen.images.end()) {
+        KittyImage& image = found->second;
+        const int left = value_in(first_keys, "x");
+        const int top = value_in(first_keys, "y");
+        EXPECT_TRUE(left >= 0 && top >= 0 && left + part.width <= image.width &&
+                    top + part.height <= image.height);
+        for (int y = 0; y < part.height && top + y < image.height; ++y) {
+          for (int x = 0; x < part.width && left + x < image.width; ++x) {
+            image.pixels[static_cast<std::size_t>((top + y) * image.width + left + x)] =
+                part.pixels[static_cast<std::size_t>(y * part.width + x)];
+          }
         }
       }
-      KittyImage& image = images.back();
-      uLongf size = static_cast<uLongf>(image.width) * static_cast<uLongf>(image.height) * 3;
-      image.rgb.resize(size);
-      EXPECT_EQ(uncompress(image.rgb.data(), &size, packed.data(), packed.size()), Z_OK);
-      EXPECT_EQ(size, image.rgb.size());
+      ++screen.replaced;
     }
+    data.clear();
+    first_keys.clear();
   }
-  return images;
+}
+
+// The first kitty command's keys in `bytes`.
+std::string first_kitty_keys(const std::string& bytes) {
+  const std::size_t at = bytes.find("\x1b_G");
+  if (at == std::string::npos) return {};
+  const std::size_t end = bytes.find_first_of(";\x1b", at + 3);
+  return bytes.substr(at + 3, end - at - 3);
 }
 
 class IncrementalPicture : public testing::ConsoleTest {
@@ -338,51 +448,54 @@ TEST_F(IncrementalPicture, SixelUnchangedWritesNothingAndOneChangedRowWritesOneB
   EXPECT_LT(key.size(), 1000u);
 }
 
-TEST_F(IncrementalPicture, KittyReplacesTheTilesOfTheChangedCellsOnly) {
-  const PictureTerminal terminal{full_hd, false, true, false};
-  const std::string first = picture.show(screen, terminal);
-  const std::vector<KittyImage> all = read_kitty_images(first);
-  // 48 rows of 8 tiles of 16 cells: 128 columns of 10 pixels.
-  constexpr int tiles = 8;
-  ASSERT_EQ(all.size(), 48u * tiles);
-  const PictureLayout layout = picture_layout(full_hd);
-  // Each image is its tile of its cell row of the picture, in RGB.
-  auto expect_tile = [&](const KittyImage& image, int row, int tile) {
-    const IndexedPicture band =
-        picture_band(screen.surface(), layout, RowRange{row, row + 1},
-                     RowRange{tile * kitty_tile_columns, (tile + 1) * kitty_tile_columns});
-    ASSERT_EQ(image.width, 160);
-    ASSERT_EQ(image.height, 20);
-    for (std::size_t i = 0; i < band.pixels.size(); ++i) {
-      const Rgb colour = band.colours[band.pixels[i]];
-      ASSERT_EQ(image.rgb[i * 3], colour.red) << row << " " << tile << " " << i;
-      ASSERT_EQ(image.rgb[i * 3 + 1], colour.green) << row << " " << tile << " " << i;
-      ASSERT_EQ(image.rgb[i * 3 + 2], colour.blue) << row << " " << tile << " " << i;
-    }
-  };
-  for (int row = 0; row < 48; ++row) {
-    for (int tile = 0; tile < tiles; tile += 3) {
-      expect_tile(all[static_cast<std::size_t>(row * tiles + tile)], row, tile);
-    }
+// The image shown is, pixel for pixel, the whole picture's cells at the terminal's resolution.
+void expect_whole_picture(const KittyImage& image, const GraphicsSurface& surface,
+                          const PictureLayout& layout) {
+  const IndexedPicture whole = picture_band(surface, layout, RowRange{0, layout.rows});
+  ASSERT_EQ(image.width, whole.width);
+  ASSERT_EQ(image.height, whole.height);
+  for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+    ASSERT_EQ(image.pixels[i], whole.colours[whole.pixels[i]])
+        << "pixel " << i % static_cast<std::size_t>(whole.width) << ","
+        << i / static_cast<std::size_t>(whole.width);
   }
+}
+
+TEST_F(IncrementalPicture, KittyShowsOneImageAndWritesOnlyTheChangedCellsIntoIt) {
+  const PictureTerminal terminal{full_hd, false, true, false};
+  const PictureLayout layout = picture_layout(full_hd);
+  const std::string first = picture.show(screen, terminal);
+  KittyScreen shown;
+  apply_kitty(first, shown);
+  // One image of 128 columns and 48 rows of 10×20 cells, at the picture's place.
+  ASSERT_EQ(shown.transmitted, 1);
+  ASSERT_EQ(shown.images.size(), 1u);
+  const KittyImage& image = shown.images.begin()->second;
+  EXPECT_EQ(image.width, 1280);
+  EXPECT_EQ(image.height, 960);
+  EXPECT_EQ(image.place, (std::pair<int, int>{layout.top + 1, layout.left + 1}));
+  expect_whole_picture(image, screen.surface(), layout);
   EXPECT_EQ(picture.show(screen, terminal), "");
+
   const std::vector<int> rows = type_echo(layout);
   const std::string key = picture.show(screen, terminal);
-  const std::vector<KittyImage> replaced = read_kitty_images(key);
-  // The echo's cells (within columns 124-126) are in the last tile of each changed row; that tile
-  // is replaced by the new picture's, under its old number, at its place.
-  ASSERT_EQ(replaced.size(), rows.size());
-  std::vector<std::pair<int, int>> places;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int row = rows[i] - 1;
-    EXPECT_EQ(replaced[i].number, all[static_cast<std::size_t>(row * tiles + tiles - 1)].number);
-    expect_tile(replaced[i], row, tiles - 1);
-    places.emplace_back(layout.top + row + 1, layout.left + (tiles - 1) * kitty_tile_columns + 1);
-  }
-  EXPECT_EQ(cells_moved_to(key), places);
-  EXPECT_EQ(count_of(key, "a=d,d=I"), static_cast<int>(rows.size()))
-      << "each old image of the tiles goes";
-  EXPECT_LT(key.size(), 10000u);
+  // The cells that show the echo's pixels (text column 79: picture columns 124-126), written
+  // into the image at their place; nothing is deleted, the cursor goes nowhere.
+  const RowRange columns = echo_columns(layout);
+  const std::string keys = first_kitty_keys(key);
+  EXPECT_NE(keys.find("x=" + std::to_string(columns.first * layout.cell_width) + ","),
+            std::string::npos)
+      << keys;
+  EXPECT_NE(keys.find("y=" + std::to_string((rows.front() - 1) * layout.cell_height)),
+            std::string::npos)
+      << keys;
+  EXPECT_TRUE(cells_moved_to(key).empty());
+  EXPECT_EQ(count_of(key, "a=d"), 0);
+  apply_kitty(key, shown);
+  EXPECT_EQ(shown.transmitted, 1);
+  EXPECT_EQ(shown.replaced, 1);
+  expect_whole_picture(shown.images.begin()->second, screen.surface(), layout);
+  EXPECT_LT(key.size(), 1500u);
 }
 
 struct PlacementCase {
@@ -408,32 +521,30 @@ TEST_F(IncrementalPicture, OnALargerTerminalThePictureAndItsBandsStandInTheMiddl
     const PictureTerminal terminal{c.size, !c.kitty, c.kitty, false};
     TerminalPicture placed;
     const std::string first = placed.show(screen, terminal);
-    // Sixel is one band from the picture's first row and column, kitty one image for each
-    // tile of each row.
-    std::vector<std::pair<int, int>> expected;
-    for (int row = 1; row <= (c.kitty ? layout.rows : 1); ++row) {
-      for (int column = 0; column < (c.kitty ? layout.columns : 1); column += kitty_tile_columns) {
-        expected.emplace_back(layout.top + row, layout.left + column + 1);
-      }
-    }
+    // Sixel is one band from the picture's first row and column, kitty one image there.
     EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
-    EXPECT_EQ(cells_moved_to(first), expected);
+    EXPECT_EQ(cells_moved_to(first),
+              (std::vector<std::pair<int, int>>{{layout.top + 1, layout.left + 1}}));
     EXPECT_EQ(placed.bottom(), layout.top + layout.rows);
     EXPECT_LT(placed.bottom(), c.size.rows) << "the bottom row stays free";
-    // A key's band goes where its cells stand: in sixel from the first column that shows the
-    // echo, in kitty from the first column of its tile.
+    // A key's band goes where its cells stand, from the first column that shows the echo: in
+    // sixel on the terminal, in kitty into the image at the cells' pixels.
     const GraphicsSurface before = screen.surface();
     const std::vector<int> rows = type_echo(layout);
     const std::string key = placed.show(screen, terminal);
-    const int first_column =
-        c.kitty ? echo_columns(layout).first / kitty_tile_columns * kitty_tile_columns
-                : echo_columns(layout).first;
-    for (const auto& [row, column] : cells_moved_to(key)) {
-      EXPECT_EQ(column, layout.left + first_column + 1);
-      EXPECT_GE(row, layout.top + rows.front());
-      EXPECT_LE(row, layout.top + rows.back());
+    const int first_column = echo_columns(layout).first;
+    if (c.kitty) {
+      EXPECT_TRUE(cells_moved_to(key).empty());
+      const std::string keys = first_kitty_keys(key);
+      EXPECT_NE(keys.find("x=" + std::to_string(first_column * layout.cell_width) +
+                          ",y=" + std::to_string((rows.front() - 1) * layout.cell_height)),
+                std::string::npos)
+          << keys;
+    } else {
+      EXPECT_EQ(cells_moved_to(key),
+                (std::vector<std::pair<int, int>>{
+                    {layout.top + rows.front(), layout.left + first_column + 1}}));
     }
-    EXPECT_EQ(rows_moved_to(key).front(), layout.top + rows.front());
     screen.drawing_surface() = before;
   }
 }

@@ -109,15 +109,27 @@ INSTANTIATE_TEST_SUITE_P(
                 nothing},
         KeyCase{"keypad_decimal_with_left_alt", text(",", lalt | num, SDL_SCANCODE_KP_PERIOD),
                 nothing},
-        // Its key press itself types nothing: with NumLock its text follows, without it the
-        // key is Delete.
+        // Its key press itself types nothing: with NumLock its text follows. Without NumLock
+        // the key is Delete, a key without a character code, and a text it brings adds nothing.
         KeyCase{"keypad_decimal_key_press", down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, num),
                 nothing},
+        KeyCase{"keypad_decimal_key_press_with_text",
+                down_with_text(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, num), nothing},
         KeyCase{"keypad_delete", down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, none), no_code},
+        KeyCase{"keypad_delete_bringing_text",
+                down_with_text(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, none), no_code},
+        KeyCase{"keypad_delete_with_shift", down(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, lshift),
+                no_code},
+        KeyCase{"keypad_delete_text_us", text(".", none, SDL_SCANCODE_KP_PERIOD), nothing},
+        KeyCase{"keypad_delete_text_german", text(",", lshift, SDL_SCANCODE_KP_PERIOD), nothing},
+        KeyCase{"keypad_decimal_with_shift_and_numlock",
+                text(",", lshift | num, SDL_SCANCODE_KP_PERIOD), keys({'.'})},
         // A key sent by a program with its keysym brings its text whatever NumLock says: the
-        // text decides that the key types.
+        // text decides that the key types. The keysym KP_Decimal sent so comes from a key code
+        // of its own, not from the keypad's Del key.
         KeyCase{"keypad_decimal_sent_without_numlock",
-                down_with_text(SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, none), nothing},
+                down_with_text(SDLK_KP_PERIOD, SDL_SCANCODE_UNKNOWN, none), nothing},
+        KeyCase{"keypad_decimal_sent_text", text(".", none, SDL_SCANCODE_UNKNOWN), keys({'.'})},
         KeyCase{"keypad_1_sent_without_numlock", down_with_text(SDLK_KP_1, SDL_SCANCODE_KP_1, none),
                 nothing},
         KeyCase{"keypad_4_sent_without_numlock", down_with_text(SDLK_KP_4, SDL_SCANCODE_KP_4, none),
