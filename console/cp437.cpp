@@ -74,4 +74,11 @@ void append_utf8(std::string& out, char32_t code_point) {
   }
 }
 
+std::string cp437_to_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (char byte : bytes) append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(byte)));
+  return out;
+}
+
 }  // namespace tavo

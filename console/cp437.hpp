@@ -16,5 +16,7 @@ char32_t cp437_to_unicode(std::uint8_t byte);
 std::optional<std::uint8_t> unicode_to_cp437(char32_t code_point);
 
 void append_utf8(std::string& out, char32_t code_point);
+// Code page 437 bytes as UTF-8, each byte shown as its glyph.
+std::string cp437_to_utf8(std::string_view bytes);
 
 }  // namespace tavo

@@ -40,7 +40,7 @@ std::uint8_t colour_of(const GraphicsSurface& surface, std::optional<int> colour
 // screens never pass) is held at the end of the range; the conversion's own failure is dropped,
 // so that it can never come to light at a later number.
 int to_coordinate(PendingFailure& failures, float value) {
-  if (const auto rounded = to_int16(failures, static_cast<long double>(value))) return *rounded;
+  if (const auto rounded = to_int16(failures, value)) return *rounded;
   failures.take();
   return value > 0 ? std::numeric_limits<std::int16_t>::max()
                    : std::numeric_limits<std::int16_t>::min();

@@ -89,7 +89,7 @@ void show_construction_screen(Session& session) {
     session.set_colours(light_blue, black);
     // A row always fits; were it not to, the conversion would have recorded failure 6 and the
     // cursor setting would report it.
-    session.set_cursor(to_int16(session.failures(), static_cast<long double>(row)).value_or(0), 4);
+    session.set_cursor(to_int16(session.failures(), row).value_or(0), 4);
     session.write_line(construction_texts::note_row_blanks);
   }
 
