@@ -58,8 +58,22 @@ void BM_ScaleInto(benchmark::State& state) {
 BENCHMARK(BM_ScaleInto)
     ->Args({640, 480})
     ->Args({1280, 960})
+    ->Args({1366, 768})
     ->Args({1920, 1080})
     ->Args({2560, 1440});
+
+// The present that sharp scaling replaces at 1366×768 full screen: the frame at 1×, centred,
+// black around, written into the whole window as before.
+void BM_ScaleIntoWholeOne1366x768(benchmark::State& state) {
+  const ScreenImage image = render_screen(filled_screen(DisplayMode::graphics_640x480));
+  std::vector<Pixel> window(static_cast<std::size_t>(1366 * 768));
+  const Placement placement{1, (1366 - 640) / 2, (768 - 480) / 2, 640, 480};
+  for (auto _ : state) {
+    scale_into(image, placement, PixelTarget{window.data(), 1366, 768, 1366});
+    benchmark::DoNotOptimize(window.data());
+  }
+}
+BENCHMARK(BM_ScaleIntoWholeOne1366x768);
 
 }  // namespace
 }  // namespace tavo

@@ -1,10 +1,12 @@
 // The page's figures in the system's chromium, beside the floor page (bench/web_figures.sh
 // builds both and starts this):
-//   size of tavo.wasm + tavo.js at gzip -9;
-//   navigation → first frame put into the canvas, TAVO and floor taking turns, median;
+//   size of tavo.wasm + tavo.js at gzip -9, of everything the page loads, and of tavo.html;
+//   navigation → first frame put into the canvas, TAVO and floor taking turns, median: the first
+//   visit (a fresh browser context each: no cache, no service worker) and the repeat visit
+//   (served by the service worker of the visit before);
 //   idle at a wait: main-thread task time, timers and animation frames requested;
 //   key → canvas: from the keydown event to the frame put into the canvas, and whether that was
-//   before the next animation frame.
+//   before the next animation frame; on an emulated phone from the text typed into the field.
 //   node web_figures.mjs --site DIR --floor DIR --modules DIR [--idle SECONDS] [--runs N]
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
@@ -47,20 +49,23 @@ function instrument() {
     m.frames += 1;
     return frame(callback);
   };
-  window.addEventListener('keydown', () => {
+  const key = () => {
     m.keyDown = performance.now();
     m.nextFrame = null;
     frame(() => { m.nextFrame = performance.now(); });
-  }, true);
+  };
+  window.addEventListener('keydown', key, true);
+  // What an on-screen keyboard types arrives without a key event.
+  window.addEventListener('beforeinput', key, true);
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 const row = (...cells) => console.log(cells[0].padEnd(46) + cells.slice(1).map((c) => String(c).padStart(14)).join(' '));
 const ms = (value) => value.toFixed(1);
 
-async function openPage(browser, url) {
+async function openPage(browser, url, viewport = {width: 1400, height: 1100}) {
   const page = await browser.newPage();
-  await page.setViewport({width: 1400, height: 1100});
+  await page.setViewport(viewport);
   await page.evaluateOnNewDocument(instrument);
   await page.goto(url, {waitUntil: 'domcontentloaded'});
   await page.evaluate(() => window.tavoMeasure.first);
@@ -89,9 +94,13 @@ async function idle(page) {
 
 // Presses a key and waits until the canvas has received the frame that follows it and the next
 // animation frame has begun.
-async function keyToCanvas(page, key) {
+async function keyToCanvas(page, key, cdp = null) {
   const putBefore = await page.evaluate(() => window.tavoMeasure.lastPut);
-  await page.keyboard.press(key);
+  if (cdp) {
+    await cdp.send('Input.insertText', {text: key});
+  } else {
+    await page.keyboard.press(key);
+  }
   await page.waitForFunction((before) => {
     const m = window.tavoMeasure;
     return m.lastPut !== before && m.lastPut > m.keyDown && m.nextFrame !== null;
@@ -109,24 +118,47 @@ async function main() {
   try {
     console.log('\n== the page in the browser (headless chromium)');
     row('figure', 'TAVO', 'floor', 'ratio', 'goal');
-    const gz = (file) => zlib.gzipSync(fs.readFileSync(file), {level: 9}).length;
-    const js = gz(path.join(options.site, 'tavo.js'));
-    const wasm = gz(path.join(options.site, 'tavo.wasm'));
+    const gz = (file) => zlib.gzipSync(fs.readFileSync(path.join(options.site, file)), {level: 9}).length;
+    const js = gz('tavo.js');
+    const wasm = gz('tavo.wasm');
     row(`tavo.wasm + tavo.js, gzip -9 (${(wasm / 1024).toFixed(1)} + ${(js / 1024).toFixed(1)} KB)`,
         ((wasm + js) / 1024).toFixed(1) + ' KB', '-', '-', '   ≤ 200 KB');
+    // What a visit loads: the page, the program, the manifest and its icon, the service worker.
+    const loaded = ['index.html', 'tavo.js', 'tavo.wasm', 'manifest.webmanifest', 'icon-192.png', 'sw.js'];
+    const site = loaded.reduce((sum, file) => sum + gz(file), 0);
+    row('the site as loaded, gzip -9', (site / 1024).toFixed(1) + ' KB', '-', '-', '   ≤ 120 KB');
+    const oneFile = fs.statSync(path.join(options.site, 'tavo.html')).size;
+    row('tavo.html, the one file', (oneFile / 1024).toFixed(1) + ' KB', '-', '-', '   ≤ 250 KB');
 
+    // Each first visit in a browser context of its own: nothing cached, no service worker.
     const first = {tavo: [], floor: []};
     for (let run = 0; run < runs; ++run) {
       for (const [name, server] of [['tavo', tavoServer], ['floor', floorServer]]) {
-        const page = await openPage(browser, server.url);
+        const context = await browser.createBrowserContext();
+        const page = await openPage(context, server.url);
         first[name].push(await page.evaluate(() => window.tavoMeasure.firstPut));
-        await page.close();
+        await context.close();
       }
     }
     const tavoFirst = median(first.tavo);
     const floorFirst = median(first.floor);
-    row(`navigation → first frame, ms (median of ${runs})`, ms(tavoFirst), ms(floorFirst),
-        (tavoFirst / floorFirst).toFixed(2), '   ≤ 1.5× floor');
+    row(`first visit: navigation → first frame, ms (median of ${runs})`, ms(tavoFirst), ms(floorFirst),
+        (tavoFirst / floorFirst).toFixed(2), '   ≤ 1.2× floor');
+
+    // The repeat visit: the service worker of the visit before serves every file.
+    const repeat = [];
+    for (let run = 0; run < runs; ++run) {
+      const context = await browser.createBrowserContext();
+      const visit = await openPage(context, tavoServer.url);
+      await visit.evaluate(() => navigator.serviceWorker.ready);
+      await visit.close();
+      const again = await openPage(context, tavoServer.url);
+      repeat.push(await again.evaluate(() => window.tavoMeasure.firstPut));
+      await context.close();
+    }
+    const tavoRepeat = median(repeat);
+    row(`repeat visit (service worker), ms (median of ${runs})`, ms(tavoRepeat), '-',
+        (tavoRepeat / tavoFirst).toFixed(2), '   ≤ 1.0× first');
 
     const tavoPage = await openPage(browser, tavoServer.url);
     await tavoPage.waitForFunction(() => window.tavoWaits >= 1);
@@ -157,6 +189,21 @@ async function main() {
     row('key → canvas, "1" / Backspace at an entry, ms', ms(median(typed.map((t) => t.delay))), '-', '-',
         `   in 1 frame: ${within}/${typed.length}`);
     row('animation frame interval, ms', ms(frameInterval), '-', '-', '');
+
+    // The same on an emulated phone (390×844 at 3×, touch): typed into the field.
+    const phone = await openPage(browser, tavoServer.url,
+                                 {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    await phone.waitForFunction(() => window.tavoWaits >= 1);
+    const cdp = await phone.createCDPSession();
+    for (let i = 0; i < 3; ++i) await phone.keyboard.press('Enter');
+    await phone.waitForFunction(() => window.tavoWaits >= 4);
+    await phone.focus('#type');
+    const tapped = [];
+    for (let i = 0; i < 20; ++i) tapped.push(await keyToCanvas(phone, String(i % 10), cdp));
+    const phoneWithin = tapped.filter((t) => t.beforeNextFrame).length;
+    row('phone: text typed → canvas at an entry, ms', ms(median(tapped.map((t) => t.delay))), '-', '-',
+        `   in 1 frame: ${phoneWithin}/${tapped.length}`);
+    await phone.close();
   } finally {
     await browser.close();
     tavoServer.close();

@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 
 echo "building the web preset..." >&2
 cmake --preset web > /dev/null
-cmake --build --preset web --target tavo_web > /dev/null
+cmake --build --preset web --target tavo_web tavo_web_site > /dev/null
 node_dir=$root/build/web-build/tests/web/node
 cmake -DNPM="$(command -v npm)" -DSOURCE="$root/tests/web" -DTARGET="$node_dir" \
   -P tests/web/npm_ci.cmake > /dev/null

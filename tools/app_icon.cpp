@@ -1,6 +1,8 @@
 // Writes TAVO's icon at each installed size as a PNG file, in the folders of the hicolor icon
-// theme: FOLDER/<size>x<size>/apps/NAME.png.
+// theme: FOLDER/<size>x<size>/apps/NAME.png; or, for the browser's site, at the sizes of its
+// web app manifest: FOLDER/icon-<size>.png.
 //   tavo_app_icon FOLDER NAME
+//   tavo_app_icon --site FOLDER
 #include "platform/pixels/app_icon.hpp"
 
 #include <png.h>
@@ -34,8 +36,19 @@ bool write_png(int size, const std::filesystem::path& file) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fputs("usage: tavo_app_icon FOLDER NAME\n", stderr);
+    std::fputs("usage: tavo_app_icon FOLDER NAME | --site FOLDER\n", stderr);
     return 2;
+  }
+  if (std::string(argv[1]) == "--site") {
+    for (const int size : tavo::site_icon_sizes) {
+      const std::filesystem::path file =
+          std::filesystem::path(argv[2]) / ("icon-" + std::to_string(size) + ".png");
+      if (!write_png(size, file)) {
+        std::fprintf(stderr, "tavo_app_icon: cannot write %s\n", file.c_str());
+        return 1;
+      }
+    }
+    return 0;
   }
   for (const int size : tavo::app_icon_sizes) {
     const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);

@@ -1,7 +1,9 @@
 // Writes the screens of the typical run as 16-colour GIF pictures of the screen's own size
 // (640×480 in the graphics mode, 640×400 in the text mode), every pixel as the window shows it.
 //   tavo_screen_pictures FOLDER
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -22,8 +24,15 @@ bool write_gif(const tavo::ScreenImage& image, const std::filesystem::path& file
                   static_cast<GifByteType>(rgb >> 8 & 0xFF), static_cast<GifByteType>(rgb & 0xFF)};
   }
   int error = 0;
-  GifFileType* gif = EGifOpenFileName(file.c_str(), false, &error);
-  if (gif == nullptr) return false;
+  // Readable by everyone, as the files it is installed or published beside (giflib's own open
+  // would make it readable by its owner only).
+  const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (descriptor < 0) return false;
+  GifFileType* gif = EGifOpenFileHandle(descriptor, &error);
+  if (gif == nullptr) {
+    ::close(descriptor);
+    return false;
+  }
   ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
   bool written = map != nullptr &&
                  EGifPutScreenDesc(gif, image.width, image.height, 4, 0, map) == GIF_OK &&

@@ -11,6 +11,10 @@ namespace tavo {
 
 // The icon sizes that are installed (the build's TAVO_ICON_SIZES).
 inline constexpr int app_icon_sizes[] = {TAVO_ICON_SIZES};
+// The browser's site: the sizes its web app manifest names.
+inline constexpr int site_icon_sizes[] = {192, 512};
+// The window carries the sizes up to this one (a title bar, a task list, a window switcher).
+inline constexpr int largest_window_icon = 64;
 
 // size×size colour numbers (0–15), row by row from the top left; colour 0 is the background.
 std::vector<std::uint8_t> draw_app_icon(int size);

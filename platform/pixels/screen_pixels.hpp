@@ -10,6 +10,7 @@
 
 #include "console/changed_rows.hpp"
 #include "console/text_screen.hpp"
+#include "platform/pixels/scale_rule.hpp"
 
 namespace tavo {
 
@@ -65,16 +66,26 @@ inline constexpr int blink_phase_ms = 267;
 // Whether any pixel of the image is not black.
 bool shows_anything(const ScreenImage& image);
 
-// Where an image of the console goes in a window: the largest whole-number scale at which it
-// fits (at least 1), centred. `left` and `top` are negative when even scale 1 does not fit.
+// Where an image of the console goes in a window, and at what size: the frame's scale by the one
+// scale rule (scale_rule.hpp), centred. `scale` is the whole-number scale, or for sharp scaling
+// the enlargement before the reduction to `width` × `height`.
 struct Placement {
   int scale;
   int left;
   int top;
+  int width;  // the image as shown
+  int height;
+  ScaleKind kind = ScaleKind::whole;
+  int image_width = 0;  // the image placed
+  int image_height = 0;
   bool operator==(const Placement&) const = default;
 };
 
+// The placement of an image in a window of the given size in device pixels.
 Placement place_image(int window_width, int window_height, int image_width, int image_height);
+// The same with the frame's scale chosen beforehand.
+Placement place_image(const FrameScale& frame, int window_width, int window_height, int image_width,
+                      int image_height);
 
 // A block of 32-bit pixels owned by someone else (a window surface, a test buffer).
 struct PixelTarget {
@@ -84,16 +95,19 @@ struct PixelTarget {
   int pitch;  // pixels from the start of one row to the next
 };
 
-// Draws the image into the target at the placement, every source pixel a scale×scale square
-// (nearest neighbour) in the RGB of its colour number, and everything around it black. `alpha` is
-// or-ed into every pixel, for targets that carry an alpha channel.
+// Draws the image into the target at the placement, and everything around it black: at a whole
+// scale every source pixel a scale×scale square (nearest neighbour) in the RGB of its colour
+// number; scaled sharp, as the image enlarged by `scale` with nearest neighbour and reduced to
+// the placement's size with linear filtering. `alpha` is or-ed into every pixel, for targets
+// that carry an alpha channel.
 void scale_into(const ScreenImage& image, Placement placement, PixelTarget target, Pixel alpha = 0);
 
 // The rows in which two images differ, from the first to the last that differs; all rows when
 // the sizes or the colours differ. Only they need to reach the window again.
 RowRange changed_rows(const ScreenImage& before, const ScreenImage& after);
 
-// The rows of the target that image rows cover at the placement, clipped to the target.
+// The rows of the target that image rows reach at the placement (with the rows blended from
+// them), clipped to the target.
 RowRange target_rows(Placement placement, RowRange rows, int target_height);
 
 // As scale_into, but only the target rows of the given image rows are written (with the black

@@ -5,68 +5,60 @@
 
 #include "platform/web/web_frame.hpp"
 #include "platform/web/web_keys.hpp"
+#include "platform/web/web_text.hpp"
 
 // The page's side of the device. Its state lives on the module object: the keys mapped but not
-// yet taken, and the resolver of a suspended wait. The key handler only forwards the event's
-// fields to tavo_web_map_key and keeps the browser from acting on the keys the program takes.
+// yet taken, and the resolver of a suspended wait. The page's script (window.tavoPage, in
+// index.html) owns the canvas, the layout and the elements around it; the calls here hand it the
+// frame, the screen's text and the keys' mapping.
 
 // The JavaScript is not C++: clang-format leaves it as it is.
 // clang-format off
 EM_JS(void, tavo_web_open, (), {
-  const canvas = document.getElementById('screen');
   const device = {keys: [], wake: null, running: true};
   Module.tavoDevice = device;
-  if (Module.tavoPage) return;
-  const page = {canvas: canvas, width: canvas.width, height: canvas.height};
-  Module.tavoPage = page;
-  page.layout = function() {
-    // The largest whole-number scale at which the frame fits above the 80 pixels of the key line
-    // and the restart button. Nothing here reads the layout, which would make the browser lay
-    // out the page before the first frame is in the canvas.
-    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth / page.width,
-                                                  (window.innerHeight - 80) / page.height)));
-    canvas.style.width = (page.width * scale) + 'px';
-    canvas.style.height = (page.height * scale) + 'px';
-  };
-  window.addEventListener('resize', page.layout);
-  page.layout();
-  window.addEventListener('keydown', function(event) {
-    const now = Module.tavoDevice;
-    if (!now.running || event.target.id === 'restart') return;
+  if (Module.tavoPageAttached) return;
+  Module.tavoPageAttached = true;
+  // A key by its KeyboardEvent fields, mapped by the program: 0 for a key it does not take.
+  const mapKey = function(key, code, modifiers) {
     const stack = stackSave();
-    const encoded = _tavo_web_map_key(
-        allocateUTF8OnStack(event.key), allocateUTF8OnStack(event.code),
-        (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0) |
-            (event.shiftKey ? 8 : 0) |
-            (event.getModifierState && event.getModifierState('AltGraph') ? 16 : 0));
+    const encoded = _tavo_web_map_key(allocateUTF8OnStack(key), allocateUTF8OnStack(code),
+                                      modifiers);
     stackRestore(stack);
-    if (encoded === 0) return;
-    event.preventDefault();
+    return encoded;
+  };
+  // The scale rule: the frame's size and kind in a room of CSS pixels at a pixel ratio.
+  const frameScale = function(width, height, ratio, imageWidth, imageHeight) {
+    const stack = stackSave();
+    const out = stackAlloc(16);
+    _tavo_web_frame_scale(width, height, ratio, imageWidth, imageHeight, out);
+    const words = HEAP32.subarray(out >> 2, (out >> 2) + 4);
+    const result = {sharp: words[0] === 1, scale: words[1], width: words[2], height: words[3]};
+    stackRestore(stack);
+    return result;
+  };
+  // A mapped key for the program; it wakes a suspended wait.
+  const press = function(encoded) {
+    const now = Module.tavoDevice;
+    if (!now.running || encoded === 0) return false;
     now.keys.push(encoded);
     if (now.wake) now.wake();
-  });
-  // The canvas has the focus from its autofocus attribute; keys reach the program wherever the
-  // focus is, but on the restart button.
+    return true;
+  };
+  window.tavoPage.attach({mapKey: mapKey, frameScale: frameScale, press: press});
+  // Tests see from this count that the program stands waiting with its screen shown.
   window.tavoWaits = 0;
 });
 
 EM_JS(void, tavo_web_show,
       (const std::uint8_t* rgba, int width, int height, int first_row, int end_row), {
-  const page = Module.tavoPage;
-  const canvas = page.canvas;
-  if (canvas.width !== width || canvas.height !== height) {
-    canvas.width = width;
-    canvas.height = height;
-    page.width = width;
-    page.height = height;
-    page.layout();
-    first_row = 0;
-    end_row = height;
-  }
-  if (!page.context) page.context = canvas.getContext('2d', {alpha: false});
-  const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
-                              width, height);
-  page.context.putImageData(image, 0, 0, 0, first_row, width, end_row - first_row);
+  window.tavoPage.show(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                                     width, height),
+                       first_row, end_row);
+});
+
+EM_JS(void, tavo_web_text, (const char* rows, const char* sentence), {
+  window.tavoPage.text(UTF8ToString(rows), UTF8ToString(sentence));
 });
 
 EM_JS(int, tavo_web_take_key, (), {
@@ -79,7 +71,6 @@ EM_JS(int, tavo_web_take_key, (), {
 EM_ASYNC_JS(void, tavo_web_sleep, (int timeout_ms), {
   const device = Module.tavoDevice;
   if (device.keys.length > 0) return;
-  // Tests see from this count that the program stands waiting with its screen shown.
   window.tavoWaits += 1;
   await new Promise(function(resolve) {
     let timer = 0;
@@ -95,15 +86,8 @@ EM_ASYNC_JS(void, tavo_web_sleep, (int timeout_ms), {
 EM_JS(void, tavo_web_close, (), { Module.tavoDevice.running = false; });
 
 EM_ASYNC_JS(void, tavo_web_wait_for_restart, (), {
-  const button = document.getElementById('restart');
-  button.hidden = false;
-  button.focus();
   window.tavoEnded = (window.tavoEnded || 0) + 1;
-  await new Promise(function(resolve) {
-    button.addEventListener('click', resolve, {once: true});
-  });
-  button.hidden = true;
-  Module.tavoPage.canvas.focus();
+  await window.tavoPage.waitForRestart();
 });
 // clang-format on
 
@@ -112,6 +96,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavo_web_map_key(const char* key, const char
   return tavo::encode_web_key(
       tavo::map_web_key({key, code, (modifiers & 1) != 0, (modifiers & 2) != 0,
                          (modifiers & 4) != 0, (modifiers & 8) != 0, (modifiers & 16) != 0}));
+}
+
+// The one scale rule, for the page's layout: out[0] 1 for sharp scaling (else 0), out[1] the
+// whole-number scale or the enlargement before the reduction, out[2] and out[3] the image's
+// shown size in device pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE void tavo_web_frame_scale(double width, double height,
+                                                          double pixel_ratio, int image_width,
+                                                          int image_height, int* out) {
+  const tavo::FrameScale frame = tavo::choose_frame_scale({width, height, pixel_ratio});
+  const tavo::ShownSize shown = tavo::shown_size(frame, image_width, image_height);
+  out[0] = frame.kind == tavo::ScaleKind::sharp ? 1 : 0;
+  out[1] = frame.scale;
+  out[2] = shown.width;
+  out[3] = shown.height;
 }
 
 namespace tavo {
@@ -133,6 +131,22 @@ void WebDevice::present(const TextScreen& screen) {
   if (blinking && !blinking_) blink_on_ = true;
   blinking_ = blinking;
   show(screen);
+  show_text(screen);
+}
+
+// The screen's text for the page's readers, when it has changed.
+void WebDevice::show_text(const TextScreen& screen) {
+  std::vector<std::string> rows = screen_rows(screen);
+  std::string sentence = picture_sentence(rows, screen.mode());
+  if (rows == text_rows_ && sentence == text_sentence_) return;
+  std::string joined;
+  for (const std::string& row : rows) {
+    joined += row;
+    joined += '\n';
+  }
+  tavo_web_text(joined.c_str(), sentence.c_str());
+  text_rows_ = std::move(rows);
+  text_sentence_ = std::move(sentence);
 }
 
 // Renders the model and puts into the canvas the rows that differ from what it shows.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "console/device.hpp"
@@ -29,6 +30,7 @@ class WebDevice final : public Device {
 
  private:
   void show(const TextScreen& screen);
+  void show_text(const TextScreen& screen);
 
   ScreenImage frame_;       // what the canvas shows
   ScreenImage next_frame_;  // the frame being made, compared with the one shown
@@ -37,6 +39,9 @@ class WebDevice final : public Device {
   std::uint64_t shown_revision_ = 0;
   bool blinking_ = false;
   bool blink_on_ = true;
+  // The text the page holds for its readers.
+  std::vector<std::string> text_rows_;
+  std::string text_sentence_;
 };
 
 }  // namespace tavo

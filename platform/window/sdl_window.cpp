@@ -13,11 +13,18 @@
 #include "platform/window/sdl_keys.hpp"
 #include "platform/window/sdl_signals.hpp"
 #include "platform/window/sdl_x11.hpp"
+#include "platform/window/window_state.hpp"
 
 namespace tavo {
 
 namespace {
 
+using window_state::Blink;
+using window_state::Display;
+using window_state::Drawing;
+using window_state::KeyPress;
+using window_state::Life;
+using window_state::LifeEvent;
 // Room left on the desktop for the window's frame and title when the first size is chosen.
 constexpr int decoration_allowance = 48;
 
@@ -44,10 +51,12 @@ class SdlWindowDevice final : public Device {
 
  private:
   void handle(const SDL_Event& event, Keyboard& keyboard);
-  void end_by_window(Keyboard& keyboard);
+  void end_by_window(Keyboard& keyboard, LifeEvent event);
   static bool text_follows();
   void show(const TextScreen& screen);
   void show_frame(RowRange rows);
+  void toggle_full_screen();
+  void measure_room();
   void close();
 
   SDL_Window* window_;
@@ -60,41 +69,35 @@ class SdlWindowDevice final : public Device {
   SDL_Surface* drawn_surface_ = nullptr;
   int drawn_width_ = 0;
   int drawn_height_ = 0;
+  // The size the window really has, where the display can tell (0: as SDL says): without a
+  // window manager a request for full screen is granted by SDL but by no one else.
+  int room_width_ = 0;
+  int room_height_ = 0;
   const TextScreen* shown_ = nullptr;
-  bool blinking_ = false;
-  bool blink_on_ = true;
-  Uint64 next_blink_ = 0;
-  bool redraw_pending_ = false;  // the whole window needs drawing again
-  bool window_shown_ = false;    // with the first frame: no empty window before it
-  bool full_screen_ = false;
-  bool ended_by_window_ = false;   // closed, or ended by a signal: nothing is left to show
-  bool window_destroyed_ = false;  // from outside, without a close request
-  bool holding_last_screen_ = false;
-  bool last_key_repeated_ = false;
+  Life life_ = Life::hidden;
+  Blink blink_;
+  Drawing drawing_ = Drawing::current;
+  Display display_ = Display::windowed;
+  KeyPress last_key_ = KeyPress::fresh;
   std::uint16_t modifiers_ = 0;     // of the latest key event, for the text that follows it
   std::int32_t text_scancode_ = 0;  // the key press whose text comes next (0: none)
 };
 
 void SdlWindowDevice::present(const TextScreen& screen) {
   shown_ = &screen;
-  const bool blinking = has_blinking_cells(screen);
-  if (blinking && !blinking_) {
-    blink_on_ = true;
-    next_blink_ = SDL_GetTicks64() + Uint64{blink_phase_ms};
-  }
-  blinking_ = blinking;
-  if (!window_shown_) {
+  blink_ = window_state::presented(blink_, has_blinking_cells(screen), SDL_GetTicks64());
+  if (life_ == Life::hidden) {
     SDL_ShowWindow(window_);
-    window_shown_ = true;
+    life_ = window_state::next(life_, LifeEvent::first_frame);
   }
   show(screen);
 }
 
 // Renders the model and puts into the window the rows that differ from what it shows.
 void SdlWindowDevice::show(const TextScreen& screen) {
-  render_screen(screen, blink_on_, next_frame_);
+  render_screen(screen, blink_.glyphs_shown(), next_frame_);
   // A change of the display mode changes the size of the frame and where it goes.
-  if (next_frame_.height != frame_.height) redraw_pending_ = true;
+  if (next_frame_.height != frame_.height) drawing_ = Drawing::whole_needed;
   const RowRange rows = changed_rows(frame_, next_frame_);
   std::swap(frame_, next_frame_);
   show_frame(rows);
@@ -103,7 +106,7 @@ void SdlWindowDevice::show(const TextScreen& screen) {
 void SdlWindowDevice::pump(Keyboard& keyboard) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event, keyboard);
-  if (redraw_pending_) show_frame({0, 0});
+  if (drawing_ == Drawing::whole_needed) show_frame({0, 0});
 }
 
 void SdlWindowDevice::wait(Keyboard& keyboard) {
@@ -111,15 +114,14 @@ void SdlWindowDevice::wait(Keyboard& keyboard) {
   while (!keyboard.has_key() && !keyboard.break_requested()) {
     SDL_Event event;
     int got = 0;
-    if (blinking_) {
+    if (blink_.running()) {
       const Uint64 now = SDL_GetTicks64();
-      if (now >= next_blink_) {
-        blink_on_ = !blink_on_;
-        next_blink_ = now + Uint64{blink_phase_ms};
+      if (now >= blink_.next_change_ms) {
+        blink_ = window_state::ticked(blink_, now);
         if (shown_ != nullptr) show(*shown_);
         continue;
       }
-      got = SDL_WaitEventTimeout(&event, static_cast<int>(next_blink_ - now));
+      got = SDL_WaitEventTimeout(&event, static_cast<int>(blink_.next_change_ms - now));
       if (got == 0) continue;
     } else {
       got = SDL_WaitEvent(&event);
@@ -136,14 +138,14 @@ void SdlWindowDevice::wait(Keyboard& keyboard) {
 void SdlWindowDevice::finish(const TextScreen& screen, EndReason) {
   // A text screen with something on it (a failure report, an entry screen left by a break)
   // stays until a key is pressed or the window is closed, as it stayed on the PC's monitor.
-  if (window_ != nullptr && !ended_by_window_ && screen.mode() == DisplayMode::text_80x25 &&
-      shows_anything(render_screen(screen))) {
+  if (window_ != nullptr && !window_state::ended_by_window(life_) &&
+      screen.mode() == DisplayMode::text_80x25 && shows_anything(render_screen(screen))) {
     present(screen);
-    holding_last_screen_ = true;
+    life_ = window_state::next(life_, LifeEvent::last_screen_held);
     // Keys typed before the last screen appeared do not count.
     Keyboard typed_before;
     pump(typed_before);
-    if (!ended_by_window_) {
+    if (!window_state::ended_by_window(life_)) {
       Keyboard typed_now;
       wait(typed_now);
     }
@@ -151,8 +153,8 @@ void SdlWindowDevice::finish(const TextScreen& screen, EndReason) {
   close();
 }
 
-void SdlWindowDevice::end_by_window(Keyboard& keyboard) {
-  ended_by_window_ = true;
+void SdlWindowDevice::end_by_window(Keyboard& keyboard, LifeEvent event) {
+  life_ = window_state::next(life_, event);
   keyboard.request_break();
 }
 
@@ -160,16 +162,17 @@ void SdlWindowDevice::handle(const SDL_Event& event, Keyboard& keyboard) {
   KeyOutcome outcome;
   switch (event.type) {
     case SDL_QUIT:
-      end_by_window(keyboard);
+      end_by_window(keyboard, LifeEvent::closed_by_user);
       return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        end_by_window(keyboard);
+        end_by_window(keyboard, LifeEvent::closed_by_user);
       } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                  event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  event.window.event == SDL_WINDOWEVENT_RESTORED ||
                  event.window.event == SDL_WINDOWEVENT_SHOWN) {
-        redraw_pending_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) measure_room();
+        drawing_ = Drawing::whole_needed;
       }
       return;
     case SDL_KEYUP:
@@ -178,9 +181,9 @@ void SdlWindowDevice::handle(const SDL_Event& event, Keyboard& keyboard) {
     case SDL_KEYDOWN:
       modifiers_ = event.key.keysym.mod;
       text_scancode_ = event.key.keysym.scancode;
-      last_key_repeated_ = event.key.repeat != 0;
+      last_key_ = event.key.repeat != 0 ? KeyPress::repeated : KeyPress::fresh;
       // A key held down from before does not end the wait at the last screen.
-      if (holding_last_screen_ && last_key_repeated_) return;
+      if (!window_state::key_counts(life_, last_key_)) return;
       outcome = map_sdl_key({SdlKeyEvent::Kind::key_down,
                              event.key.keysym.sym,
                              event.key.keysym.scancode,
@@ -189,7 +192,7 @@ void SdlWindowDevice::handle(const SDL_Event& event, Keyboard& keyboard) {
                              text_follows()});
       break;
     case SDL_TEXTINPUT:
-      if (holding_last_screen_ && last_key_repeated_) return;
+      if (!window_state::key_counts(life_, last_key_)) return;
       outcome = map_sdl_key(
           {SdlKeyEvent::Kind::text_input, 0, text_scancode_, modifiers_, event.text.text});
       // Only the first text after a key press is that key's own.
@@ -197,21 +200,33 @@ void SdlWindowDevice::handle(const SDL_Event& event, Keyboard& keyboard) {
       break;
     default:
       if (x11::destroyed(event)) {
-        window_destroyed_ = true;
-        end_by_window(keyboard);
+        end_by_window(keyboard, LifeEvent::destroyed);
       } else if (event.type == signal_event_) {
-        end_by_window(keyboard);
+        end_by_window(keyboard, LifeEvent::closed_by_user);
       }
       return;
   }
   for (const Key key : outcome.keys) keyboard.press(key);
   if (outcome.break_key) keyboard.request_break();
-  if (outcome.toggle_full_screen) {
-    full_screen_ = !full_screen_;
-    SDL_SetWindowFullscreen(window_,
-                            full_screen_ ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0U);
-    redraw_pending_ = true;
-  }
+  if (outcome.toggle_full_screen) toggle_full_screen();
+}
+
+void SdlWindowDevice::toggle_full_screen() {
+  display_ = window_state::toggled(display_);
+  SDL_SetWindowFullscreen(window_, display_ == Display::full_screen
+                                       ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP)
+                                       : 0U);
+  measure_room();
+  drawing_ = Drawing::whole_needed;
+}
+
+// A window manager answers a request for full screen by resizing the window, and SDL reports the
+// new size; without one the window keeps its size while SDL's surface takes the desktop's. The
+// frame is drawn for the size the display says the window has.
+void SdlWindowDevice::measure_room() {
+  room_width_ = 0;
+  room_height_ = 0;
+  x11::window_size(window_, room_width_, room_height_);
 }
 
 // SDL queues the text of a key press right behind it, both taken from one event of the display.
@@ -222,16 +237,16 @@ bool SdlWindowDevice::text_follows() {
 }
 
 void SdlWindowDevice::show_frame(RowRange rows) {
-  if (!window_shown_) return;
+  if (!window_state::shows_frames(life_)) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   const Uint32 format = surface->format->format;
   const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
   // A new surface (after a resize), an exposed window or a surface of another pixel format is
   // drawn whole; otherwise only the rows that changed.
-  const bool whole = redraw_pending_ || surface != drawn_surface_ || surface->w != drawn_width_ ||
-                     surface->h != drawn_height_ || !direct;
-  redraw_pending_ = false;
+  const bool whole = drawing_ == Drawing::whole_needed || surface != drawn_surface_ ||
+                     surface->w != drawn_width_ || surface->h != drawn_height_ || !direct;
+  drawing_ = Drawing::current;
   if (!whole && rows.empty()) return;
   SDL_Surface* target = surface;
   if (!direct) {
@@ -244,10 +259,13 @@ void SdlWindowDevice::show_frame(RowRange rows) {
     target = staging_;
   }
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-  const PixelTarget pixels{static_cast<Pixel*>(target->pixels), target->w, target->h,
+  // The part of the surface that the window shows.
+  const int room_width = room_width_ > 0 ? std::min(room_width_, target->w) : target->w;
+  const int room_height = room_height_ > 0 ? std::min(room_height_, target->h) : target->h;
+  const PixelTarget pixels{static_cast<Pixel*>(target->pixels), room_width, room_height,
                            target->pitch / 4};
   const Pixel alpha = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000U : 0U;
-  const Placement placement = place_image(target->w, target->h, frame_.width, frame_.height);
+  const Placement placement = place_image(room_width, room_height, frame_.width, frame_.height);
   if (whole) {
     scale_into(frame_, placement, pixels, alpha);
   } else {
@@ -262,8 +280,8 @@ void SdlWindowDevice::show_frame(RowRange rows) {
     SDL_UpdateWindowSurface(window_);
     return;
   }
-  const RowRange band = target_rows(placement, rows, surface->h);
-  const SDL_Rect changed{0, band.first, surface->w, band.end - band.first};
+  const RowRange band = target_rows(placement, rows, room_height);
+  const SDL_Rect changed{0, band.first, room_width, band.end - band.first};
   if (changed.h > 0) SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
 }
 
@@ -273,7 +291,7 @@ void SdlWindowDevice::close() {
   if (window_ == nullptr) return;
   SDL_FreeSurface(staging_);
   staging_ = nullptr;
-  if (window_destroyed_) {
+  if (life_ == Life::destroyed) {
     // SDL would wait for the window that is gone to be unmapped, for ever: leave SDL as it is,
     // the process ends next.
     window_ = nullptr;
@@ -283,6 +301,7 @@ void SdlWindowDevice::close() {
     SDL_Quit();
     x11::after_end();
   }
+  life_ = window_state::next(life_, LifeEvent::closed_by_program);
   signals_->stop();
 }
 
@@ -324,12 +343,14 @@ std::unique_ptr<Device> open_sdl_window_device() {
                                         surface_width * scale, surface_height * scale,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window != nullptr) {
-    constexpr int icon_size = 64;
-    std::vector<std::uint32_t> icon = app_icon_argb(icon_size);
-    SDL_Surface* icon_surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        icon.data(), icon_size, icon_size, 32, icon_size * 4, SDL_PIXELFORMAT_ARGB8888);
+    // The largest for displays that take one icon; on X11 every size.
+    std::vector<std::uint32_t> icon = app_icon_argb(largest_window_icon);
+    SDL_Surface* icon_surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), largest_window_icon, largest_window_icon,
+                                           32, largest_window_icon * 4, SDL_PIXELFORMAT_ARGB8888);
     if (icon_surface != nullptr) SDL_SetWindowIcon(window, icon_surface);
     SDL_FreeSurface(icon_surface);
+    x11::set_icons(window);
   }
   if (window == nullptr || signal_event == static_cast<Uint32>(-1)) {
     if (window != nullptr) SDL_DestroyWindow(window);

@@ -2,8 +2,12 @@
 
 #if defined(TAVO_WINDOW_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 #include <cstdlib>
+#include <vector>
+
+#include "platform/pixels/app_icon.hpp"
 #endif
 
 namespace tavo::x11 {
@@ -48,6 +52,42 @@ void watch(SDL_Window* window) {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
+void set_icons(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  // Each size as its width, its height and its pixels, 0xAARRGGBB; Xlib takes 32-bit property
+  // items as longs.
+  std::vector<unsigned long> icons;
+  for (const int size : app_icon_sizes) {
+    if (size > largest_window_icon) continue;
+    icons.push_back(static_cast<unsigned long>(size));
+    icons.push_back(static_cast<unsigned long>(size));
+    for (const std::uint32_t pixel : app_icon_argb(size)) icons.push_back(pixel);
+  }
+  Display* display = info.info.x11.display;
+  XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_ICON", False),
+                  XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(icons.data()),
+                  static_cast<int>(icons.size()));
+  XFlush(display);
+}
+
+bool window_size(SDL_Window* window, int& width, int& height) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
+    return false;
+  }
+  width = attributes.width;
+  height = attributes.height;
+  return true;
+}
+
 bool destroyed(const SDL_Event& event) {
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
   const XEvent& x_event = event.syswm.msg->msg.x11.event;
@@ -66,6 +106,10 @@ void after_end() {
 
 void before_start() {}
 void watch(SDL_Window*) {}
+void set_icons(SDL_Window*) {}
+bool window_size(SDL_Window*, int&, int&) {
+  return false;
+}
 bool destroyed(const SDL_Event&) {
   return false;
 }

@@ -11,6 +11,12 @@ void before_start();
 // Once the window exists: its destruction from outside is reported as an SDL_SYSWMEVENT, and a
 // lost connection to the X server ends the process.
 void watch(SDL_Window* window);
+// The window's icon in several sizes (_NET_WM_ICON), where SDL sets one: the window manager picks
+// the size it shows, for the title bar and the task list.
+void set_icons(SDL_Window* window);
+// The size the window has on the X server, which SDL's idea of it can miss (full screen asked for
+// with no window manager to grant it). False, and nothing set, where it cannot be told.
+bool window_size(SDL_Window* window, int& width, int& height);
 // Whether the event says that the watched window was destroyed.
 bool destroyed(const SDL_Event& event);
 // After SDL has shut down: Xlib's own handlers again.

@@ -183,6 +183,33 @@ if start demo "$check" demo; then
     fail "demo: the lines read were $(cat "$work/demo.out" | tr '\n' '|')"
 fi
 
+# --- Without a window manager: the icon's sizes, and full screen that no one grants.
+if start demo-no-window-manager "$check" demo; then
+  # The window manager picks the size it needs from the window's icons.
+  if command -v xprop > /dev/null; then
+    icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+    [[ $icons == "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) " ]] ||
+      fail "the window's icons are: $icons"
+  fi
+  xdotool windowsize --sync "$window" 800 600
+  geometry
+  frames=$(expected demo 'xä')
+  shows "graphics screen in 800x600" "$frames/000.rgb"
+  # Alt+Enter asks for full screen; with no window manager the window keeps its size, and the
+  # frame is drawn for that size, not for the screen's. The key typed after it shows that the
+  # request has been handled.
+  xdotool key alt+Return
+  type_keys x
+  geometry
+  [[ $width -eq 800 && $height -eq 600 ]] || fail "full screen without a window manager: ${width}x$height"
+  shows "full screen asked for without a window manager" "$frames/001.rgb"
+  xdotool key alt+Return
+  type_keys ä
+  shows "back from full screen without a window manager" "$frames/002.rgb"
+  "$close_window" "$window"
+  ends_with "the close button without a window manager" 0
+fi
+
 # --- Ways out of the demonstration flow.
 
 if start demo-break-text "$check" demo; then

@@ -5,14 +5,13 @@
 // overflows, with Pause alone typed on the menu line; the page opened as a file.
 //   node e2e.mjs --site DIR --reference PROGRAM --modules DIR
 // DIR of --modules holds node_modules with puppeteer-core; PROGRAM is tavo_web_reference_frames.
-import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {launchChromium, serveSite} from './web_support.mjs';
+import {launchChromium, serveSite, sessionChecks, typicalKeys, typicalKeysThrough} from './web_support.mjs';
 
 const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].slice(2)] = process.argv[i + 1];
@@ -21,13 +20,6 @@ for (const name of ['site', 'reference', 'modules']) {
 }
 const puppeteer = createRequire(path.resolve(options.modules, 'package.json'))('puppeteer-core');
 
-// The typical session with its detour through the results menu (tools/typical_run.txt: each
-// line a wait's name and what is typed there before its RETURN); every key is one wait.
-const typicalFile = new URL('../../tools/typical_run.txt', import.meta.url);
-const typicalLines = fs.readFileSync(typicalFile, 'utf8').split('\n')
-    .filter((line) => line !== '' && !line.startsWith('#'))
-    .map((line) => line.split(' ')[1] ?? '');
-const typicalKeys = typicalLines.flatMap((line) => [...line, '\r']);
 // RETURN ×3, then at the first entry screen ä (0x84), the keypad's decimal key of a German
 // keyboard (it prints a comma), Backspace.
 const entryKeys = ['\r', '\r', '\r', 'ä', 'NumpadDecimal', 'Backspace'];
@@ -35,75 +27,11 @@ const entryBytes = [13, 13, 13, 0x84, 0x2e, 8];
 // The typical antenna, then on the menu .94 and Pause alone (a key without a character code),
 // and the space factor 1E37, whose first spacing overflows: the series keeps the spacing of the
 // one before, and the report ends the run.
-const keptKeys = [...['', '', '', '144', '146', '.94', '.1', '', ''].flatMap((line) => [...line, '\r']),
-                  '.', '9', '4', 'Pause', '\r', '1', 'E', '3', '7', '\r'];
+const keptKeys = [...typicalKeysThrough('results'), '.', '9', '4', 'Pause', '\r', '1', 'E', '3', '7', '\r'];
 const keptBytes = keptKeys.map((k) => (k === 'Pause' ? 0 : k.charCodeAt(0)));
 
 const failures = [];
-function check(condition, what) {
-  if (!condition) failures.push(what);
-  return condition;
-}
-
-// The headless front end's screens at each wait for these key codes.
-function referenceFrames(bytes, folder) {
-  const hex = bytes.map((b) => b.toString(16).padStart(2, '0')).join('');
-  const run = spawnSync(options.reference, [folder, hex], {encoding: 'utf8'});
-  if (run.status !== 0) throw new Error(`reference frames: ${run.stderr}`);
-  const frames = [];
-  for (let i = 0; i < Number(run.stdout.trim()); ++i) {
-    const bytes = fs.readFileSync(path.join(folder, `frame_${String(i).padStart(3, '0')}`));
-    fs.rmSync(path.join(folder, `frame_${String(i).padStart(3, '0')}`));
-    frames.push({width: bytes.readUInt32LE(0), height: bytes.readUInt32LE(4), rgb: bytes.subarray(8)});
-  }
-  const end = path.join(folder, 'frame_end');
-  if (fs.existsSync(end)) {
-    const bytes = fs.readFileSync(end);
-    fs.rmSync(end);
-    frames.end = {width: bytes.readUInt32LE(0), height: bytes.readUInt32LE(4), rgb: bytes.subarray(8)};
-  }
-  return frames;
-}
-
-async function canvasPixels(page) {
-  const {width, height, data} = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < pixels.length; i += 0x8000) {
-      text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
-    }
-    return {width: canvas.width, height: canvas.height, data: btoa(text)};
-  });
-  return {width, height, rgba: Buffer.from(data, 'base64')};
-}
-
-// The canvas against a reference frame: the same size, and every pixel the same opaque colour.
-async function compareCanvas(page, frame, what) {
-  const shown = await canvasPixels(page);
-  if (!check(shown.width === frame.width && shown.height === frame.height,
-             `${what}: canvas ${shown.width}×${shown.height}, reference ${frame.width}×${frame.height}`)) {
-    return;
-  }
-  let differing = 0;
-  let first = -1;
-  for (let i = 0; i < frame.width * frame.height; ++i) {
-    const same = shown.rgba[4 * i] === frame.rgb[3 * i] && shown.rgba[4 * i + 1] === frame.rgb[3 * i + 1] &&
-                 shown.rgba[4 * i + 2] === frame.rgb[3 * i + 2] && shown.rgba[4 * i + 3] === 255;
-    if (!same) {
-      if (first < 0) first = i;
-      ++differing;
-    }
-  }
-  check(differing === 0, `${what}: ${differing} pixels differ, the first at x ${first % frame.width}, ` +
-                             `y ${Math.floor(first / frame.width)}`);
-}
-
-async function waitsReach(page, count, what) {
-  await page.waitForFunction((n) => window.tavoWaits >= n, {timeout: 20000}, count);
-  const waits = await page.evaluate(() => window.tavoWaits);
-  check(waits === count, `${what}: ${waits} waits, expected ${count}`);
-}
+const {check, referenceFrames, compareCanvas, waitsReach} = sessionChecks(failures, options.reference);
 
 async function endsReach(page, count, what) {
   await page.waitForFunction((n) => window.tavoEnded >= n, {timeout: 20000}, count);
@@ -165,6 +93,8 @@ async function main() {
     });
     await page.goto(server.url);
     await waitsReach(page, 1, 'first screen');
+    // Shown at 2× (the room is 1400×988 less the line under the screen), each pixel a square.
+    await compareCanvas(page, typical[0], 'the canvas as shown, gain diagram', true);
     const loaded = await page.evaluate(() => {
       const canvas = document.getElementById('screen');
       // A later listener sees whether the page kept the browser from acting on a key.
@@ -263,11 +193,45 @@ async function main() {
       return {
         shown: box.height > 0 && box.top >= 0 && box.bottom <= window.innerHeight,
         text: document.getElementById('notice').textContent.replace(/\s+/g, ' ').trim(),
-        canvasHidden: getComputedStyle(document.getElementById('screen')).display === 'none',
+        canvasHidden: document.getElementById('screen').getClientRects().length === 0,
       };
     });
     check(notice.shown && notice.canvasHidden && notice.text.startsWith('TAVO braucht'),
           `page opened as a file: ${JSON.stringify(notice)}`);
+
+    // When tavo.js or tavo.wasm does not arrive: a notice and a button that tries again, and no
+    // error left to the browser. The second try, with the file reachable again, runs TAVO.
+    // A context of its own: no service worker of an earlier visit serves the files.
+    for (const file of ['tavo.wasm', 'tavo.js']) {
+      const context = await browser.createBrowserContext();
+      const failing = await context.newPage();
+      const errors = [];
+      failing.on('pageerror', (error) => errors.push(error.message));
+      let blocked = true;
+      await failing.setRequestInterception(true);
+      failing.on('request', (request) => {
+        if (blocked && request.url().endsWith('/' + file)) return request.abort('internetdisconnected');
+        return request.continue();
+      });
+      await failing.goto(server.url);
+      await failing.waitForFunction(() => !document.getElementById('failed').hidden, {timeout: 10000})
+          .catch(() => {});
+      const shown = await failing.evaluate(() => ({
+        text: document.getElementById('failed').textContent.replace(/\s+/g, ' ').trim(),
+        visible: !document.getElementById('failed').hidden,
+        stage: document.getElementById('screen').getClientRects().length,
+        focused: document.activeElement.id,
+      }));
+      check(shown.visible && shown.stage === 0 && shown.text.startsWith('TAVO ließ sich nicht laden') &&
+                shown.text.endsWith('Noch einmal versuchen') && shown.focused === 'retry',
+            `${file} not fetched: ${JSON.stringify(shown)}`);
+      check(errors.length === 0, `${file} not fetched: errors ${JSON.stringify(errors)}`);
+      blocked = false;
+      await Promise.all([failing.waitForNavigation(), failing.click('#retry')]);
+      await failing.waitForFunction(() => window.tavoWaits >= 1, {timeout: 20000}).catch(() => {});
+      check(await failing.evaluate(() => window.tavoWaits === 1), `${file}: the second try does not run`);
+      await context.close();
+    }
   } finally {
     await browser.close();
     server.close();

@@ -1,5 +1,6 @@
 #include "platform/pixels/screen_pixels.hpp"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -161,18 +162,42 @@ TEST_P(PlaceImage, LargestWholeScaleCentred) {
             c.expected);
 }
 
+constexpr ScaleKind whole_kind = ScaleKind::whole;
+constexpr ScaleKind sharp_kind = ScaleKind::sharp;
+
+// {scale, left, top, shown width, shown height, kind, image width, image height}
 INSTANTIATE_TEST_SUITE_P(
     Windows, PlaceImage,
-    ::testing::Values(PlacementCase{"exact", 640, 480, 640, 480, {1, 0, 0}},
-                      PlacementCase{"graphics_in_1000x800", 1000, 800, 640, 480, {1, 180, 160}},
-                      PlacementCase{"double", 1280, 960, 640, 480, {2, 0, 0}},
-                      PlacementCase{"double_with_room", 1300, 1000, 640, 480, {2, 10, 20}},
-                      PlacementCase{"height_decides", 1920, 1080, 640, 480, {2, 320, 60}},
-                      PlacementCase{"width_decides", 1300, 2000, 640, 480, {2, 10, 520}},
-                      PlacementCase{"text_in_640x480", 640, 480, 640, 400, {1, 0, 40}},
-                      PlacementCase{"text_in_1280x960", 1280, 960, 640, 400, {2, 0, 80}},
-                      PlacementCase{"text_full_hd", 1920, 1080, 640, 400, {2, 320, 140}},
-                      PlacementCase{"too_small", 600, 400, 640, 480, {1, -20, -40}}),
+    ::testing::Values(
+        PlacementCase{"exact", 640, 480, 640, 480, {1, 0, 0, 640, 480, whole_kind, 640, 480}},
+        PlacementCase{"graphics_in_1000x800_sharp",
+                      1000,
+                      800,
+                      640,
+                      480,
+                      {2, 0, 25, 1000, 750, sharp_kind, 640, 480}},
+        PlacementCase{"double", 1280, 960, 640, 480, {2, 0, 0, 1280, 960, whole_kind, 640, 480}},
+        PlacementCase{
+            "double_with_room", 1300, 1000, 640, 480, {2, 10, 20, 1280, 960, whole_kind, 640, 480}},
+        PlacementCase{
+            "height_decides", 1920, 1080, 640, 480, {2, 320, 60, 1280, 960, whole_kind, 640, 480}},
+        PlacementCase{
+            "width_decides", 1300, 2000, 640, 480, {2, 10, 520, 1280, 960, whole_kind, 640, 480}},
+        PlacementCase{
+            "text_in_640x480", 640, 480, 640, 400, {1, 0, 40, 640, 400, whole_kind, 640, 400}},
+        PlacementCase{
+            "text_in_1280x960", 1280, 960, 640, 400, {2, 0, 80, 1280, 800, whole_kind, 640, 400}},
+        PlacementCase{
+            "text_full_hd", 1920, 1080, 640, 400, {2, 320, 140, 1280, 800, whole_kind, 640, 400}},
+        // The text mode keeps the graphics frame's factor (1.6), not one of its own.
+        PlacementCase{"text_in_1366x768_sharp",
+                      1366,
+                      768,
+                      640,
+                      400,
+                      {2, 171, 64, 1024, 640, sharp_kind, 640, 400}},
+        PlacementCase{
+            "too_small_sharp", 600, 400, 640, 480, {1, 33, 0, 533, 400, sharp_kind, 640, 480}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A 3×2 image of distinct pixels, scaled into a buffer whose rows are longer than the target.
@@ -198,7 +223,7 @@ class ScaleInto : public ::testing::Test {
 };
 
 TEST_F(ScaleInto, EverySourcePixelBecomesASquareWithBlackAround) {
-  const Placement placement{2, 2, 1};
+  const Placement placement{2, 2, 1, 6, 4};
   scale_into(image, placement, PixelTarget{buffer.data(), 10, 7, pitch});
   for (int y = 0; y < 7; ++y) {
     for (int x = 0; x < pitch; ++x) {
@@ -211,7 +236,7 @@ TEST_F(ScaleInto, EverySourcePixelBecomesASquareWithBlackAround) {
 }
 
 TEST_F(ScaleInto, ClipsAnImageLargerThanTheTarget) {
-  const Placement placement{3, -4, -2};
+  const Placement placement{3, -4, -2, 9, 6};
   scale_into(image, placement, PixelTarget{buffer.data(), 4, 3, pitch});
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 4; ++x) ASSERT_EQ(at(x, y), source_at(placement, x, y)) << x << "," << y;
@@ -225,7 +250,7 @@ TEST_F(ScaleInto, ClipsAnImageLargerThanTheTarget) {
 }
 
 TEST_F(ScaleInto, ScaleRowsWritesOnlyTheTargetRowsOfItsImageRows) {
-  const Placement placement{2, 2, 1};
+  const Placement placement{2, 2, 1, 6, 4};
   scale_rows(image, placement, PixelTarget{buffer.data(), 10, 7, pitch}, RowRange{1, 2});
   for (int y = 0; y < 7; ++y) {
     for (int x = 0; x < pitch; ++x) {
@@ -236,9 +261,9 @@ TEST_F(ScaleInto, ScaleRowsWritesOnlyTheTargetRowsOfItsImageRows) {
 }
 
 TEST(TargetRows, AreClippedToTheTarget) {
-  EXPECT_EQ(target_rows(Placement{2, 0, 1}, RowRange{1, 2}, 7), (RowRange{3, 5}));
-  EXPECT_EQ(target_rows(Placement{2, 0, -3}, RowRange{0, 2}, 3), (RowRange{0, 1}));
-  EXPECT_EQ(target_rows(Placement{3, 0, 0}, RowRange{2, 4}, 7), (RowRange{6, 7}));
+  EXPECT_EQ(target_rows(Placement{2, 0, 1, 6, 4}, RowRange{1, 2}, 7), (RowRange{3, 5}));
+  EXPECT_EQ(target_rows(Placement{2, 0, -3, 6, 4}, RowRange{0, 2}, 3), (RowRange{0, 1}));
+  EXPECT_EQ(target_rows(Placement{3, 0, 0, 9, 6}, RowRange{2, 4}, 7), (RowRange{6, 7}));
 }
 
 // Only the rows between the first and the last change need to reach the window again.
@@ -268,11 +293,120 @@ TEST(ChangedRows, ANewColourChangesEveryRow) {
 }
 
 TEST_F(ScaleInto, OrsTheAlphaIntoEveryPixel) {
-  scale_into(image, Placement{1, 1, 0}, PixelTarget{buffer.data(), 5, 2, pitch}, 0xFF000000);
+  scale_into(image, Placement{1, 1, 0, 3, 2}, PixelTarget{buffer.data(), 5, 2, pitch}, 0xFF000000);
   EXPECT_EQ(at(0, 0), 0xFF000000U);
   EXPECT_EQ(at(1, 0), 0xFF010101U);
   EXPECT_EQ(at(3, 1), 0xFF060606U);
   EXPECT_EQ(at(4, 1), 0xFF000000U);
+}
+
+// Sharp scaling as defined: the image enlarged by the whole number with nearest neighbour, then
+// each shown pixel the average of the enlarged pixels under it, by their area. Floating point,
+// pixel by pixel, as a reference for the scaling in whole numbers.
+std::array<double, 3> enlarged_then_reduced(const ScreenImage& image, int enlargement,
+                                            int shown_width, int shown_height, int x, int y) {
+  const double step_x = static_cast<double>(image.width * enlargement) / shown_width;
+  const double step_y = static_cast<double>(image.height * enlargement) / shown_height;
+  std::array<double, 3> sum{};
+  for (int ey = 0; ey < image.height * enlargement; ++ey) {
+    const double height = std::min(ey + 1.0, (y + 1) * step_y) - std::max<double>(ey, y * step_y);
+    if (height <= 0) continue;
+    for (int ex = 0; ex < image.width * enlargement; ++ex) {
+      const double width = std::min(ex + 1.0, (x + 1) * step_x) - std::max<double>(ex, x * step_x);
+      if (width <= 0) continue;
+      const Pixel pixel = image.rgb(ex / enlargement, ey / enlargement);
+      for (int channel = 0; channel < 3; ++channel) {
+        sum[static_cast<std::size_t>(channel)] +=
+            width * height * ((pixel >> (16 - 8 * channel)) & 0xFF);
+      }
+    }
+  }
+  for (double& value : sum) value /= step_x * step_y;
+  return sum;
+}
+
+struct SharpCase {
+  int enlargement, shown_width, shown_height;
+};
+
+TEST_F(ScaleInto, SharpScalingIsTheEnlargedImageReducedByArea) {
+  const ScreenImage wide{5,
+                         3,
+                         {0x000000, 0xFFFFFF, 0xAA5500, 0x55FFFF, 0x0000AA},
+                         {1, 0, 1, 0, 1, 2, 3, 4, 2, 3, 0, 0, 1, 1, 4}};
+  // 1.6 (as 640 in 1024), 2.5, 1.25 across and 2 down, and a size below the image.
+  for (const SharpCase c :
+       {SharpCase{2, 8, 5}, SharpCase{3, 12, 7}, SharpCase{2, 6, 6}, SharpCase{1, 4, 2}}) {
+    std::vector<Pixel> shown(static_cast<std::size_t>(c.shown_width * c.shown_height), guard);
+    const Placement placement{
+        c.enlargement,    0,          0,          c.shown_width, c.shown_height,
+        ScaleKind::sharp, wide.width, wide.height};
+    scale_into(wide, placement,
+               PixelTarget{shown.data(), c.shown_width, c.shown_height, c.shown_width});
+    for (int y = 0; y < c.shown_height; ++y) {
+      for (int x = 0; x < c.shown_width; ++x) {
+        const Pixel got = shown[static_cast<std::size_t>(y * c.shown_width + x)];
+        // Below the image's size only the two source pixels at the ends are mixed.
+        if (c.shown_width < wide.width) continue;
+        const std::array<double, 3> want =
+            enlarged_then_reduced(wide, c.enlargement, c.shown_width, c.shown_height, x, y);
+        for (int channel = 0; channel < 3; ++channel) {
+          const double value = (got >> (16 - 8 * channel)) & 0xFF;
+          ASSERT_NEAR(value, want[static_cast<std::size_t>(channel)], 1.5)
+              << c.shown_width << "x" << c.shown_height << " at " << x << "," << y;
+        }
+      }
+    }
+    EXPECT_NE(shown[0], guard);
+  }
+}
+
+TEST_F(ScaleInto, SharpScalingAtAWholeMultipleIsNearestNeighbour) {
+  const Placement exact{2, 2, 1, 6, 4, ScaleKind::sharp, 3, 2};
+  scale_into(image, exact, PixelTarget{buffer.data(), 10, 7, pitch});
+  for (int y = 0; y < 7; ++y) {
+    for (int x = 0; x < 10; ++x) ASSERT_EQ(at(x, y), source_at(exact, x, y)) << x << "," << y;
+  }
+}
+
+// Of a row of alternating black and white pixels, each white pixel keeps its width: the white
+// in a shown row adds up to the factor per white pixel, and only pixels at an edge are grey.
+TEST_F(ScaleInto, SharpScalingKeepsEveryPixelsWidth) {
+  ScreenImage row{640, 1, {0x000000, 0xFFFFFF}, std::vector<std::uint8_t>(640)};
+  for (std::size_t x = 1; x < row.pixels.size(); x += 2) row.pixels[x] = 1;
+  const Placement placement = place_image(1366, 768, 640, 480);
+  ASSERT_EQ(placement.kind, ScaleKind::sharp);
+  const Placement line{placement.scale, 0, 0, placement.width, 1, ScaleKind::sharp, 640, 1};
+  std::vector<Pixel> shown(static_cast<std::size_t>(line.width));
+  scale_into(row, line, PixelTarget{shown.data(), line.width, 1, line.width});
+  double white = 0;
+  int grey = 0;
+  for (const Pixel pixel : shown) {
+    white += (pixel & 0xFF) / 255.0;
+    if ((pixel & 0xFF) != 0 && (pixel & 0xFF) != 0xFF) ++grey;
+  }
+  EXPECT_NEAR(white, 320 * 1.6, 320 * 0.01);
+  // 639 edges, at most one grey pixel each; at 1.6 an edge falls on a pixel's border every 5th.
+  EXPECT_LE(grey, 639 - 639 / 5);
+}
+
+TEST_F(ScaleInto, SharpScaleRowsWritesTheRowsThatReadTheChangedOnes) {
+  const ScreenImage tall{3, 4, image.colours, {1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6}};
+  const Placement placement{2, 1, 1, 5, 7, ScaleKind::sharp, 3, 4};  // 1.75 down
+  std::vector<Pixel> all(static_cast<std::size_t>(pitch * 9), guard);
+  scale_into(tall, placement, PixelTarget{all.data(), 8, 9, pitch});
+  const RowRange band = target_rows(placement, RowRange{2, 3}, 9);
+  // Source row 2 lies on shown rows 3.5 to 5.25: shown rows 3 to 5, below the top of 1.
+  EXPECT_EQ(band, (RowRange{4, 7}));
+  std::vector<Pixel> band_only(all.size(), guard);
+  scale_rows(tall, placement, PixelTarget{band_only.data(), 8, 9, pitch}, RowRange{2, 3});
+  for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < pitch; ++x) {
+      const bool written = y >= band.first && y < band.end && x < 8;
+      const std::size_t i = static_cast<std::size_t>(y * pitch + x);
+      ASSERT_EQ(band_only[i], written ? all[i] : guard) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+# Writes the service worker of the site: its template with the site's files and the SHA-256 of
+# each, and the build's version, the hash of that list.
+#   cmake -DTEMPLATE=service_worker.js -DSITE=folder -DFILES=a,b,… -DOUTPUT=sw.js -P …
+string(REPLACE "," ";" FILES "${FILES}")
+set(list "")
+set(entries "")
+foreach(name IN LISTS FILES)
+  file(SHA256 ${SITE}/${name} hash)
+  string(APPEND list "${name} ${hash}\n")
+  if(entries)
+    string(APPEND entries ",\n")
+  endif()
+  string(APPEND entries "  '${name}': '${hash}'")
+endforeach()
+string(SHA256 version "${list}")
+string(SUBSTRING ${version} 0 16 version)
+file(READ ${TEMPLATE} worker)
+string(REPLACE "TAVO_SITE_FILES" "{\n${entries},\n}" worker "${worker}")
+string(REPLACE "TAVO_SITE_VERSION" "'${version}'" worker "${worker}")
+file(WRITE ${OUTPUT} "${worker}")
