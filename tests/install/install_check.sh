@@ -168,9 +168,9 @@ for topic in "Nachrechnen mit NEC-2" "tavo-nec 144 146 .94 .1 --check" "--termin
   grep -qF -- "$topic" "$doc/TAVO_DOC" || fail "TAVO_DOC does not tell of $topic"
 done
 nec_cases=(
-  "--version|0|out|tavo-nec (TAVO 6.0)"
+  "--version|0|out|tavo-nec (TAVO $version)"
   "--help|0|out|Aufruf: tavo-nec UNTERE OBERE TAU SIGMA [OPTION]..."
-  "144 146 .94 .1|0|out|CM TAVO-NEC 6.0: LPDA 144 bis 146 MHz, Tau .94, Sigma .1"
+  "144 146 .94 .1|0|out|CM TAVO-NEC $version: LPDA 144 bis 146 MHz, Tau .94, Sigma .1"
   "144 146 .94 .1 --cut-list --csv|0|out|Element,halbe Länge (mm),*"
   "144 146 .94 -.1|1|err|tavo-nec: ein negativer Spacefaktor *"
   "--bogus|2|err|tavo-nec: unbekannte Option \"--bogus\" - Hilfe mit \"tavo-nec --help\"."
