@@ -1,5 +1,7 @@
 #include "app/command_line.hpp"
 
+#include <cerrno>
+
 namespace tavo {
 namespace {
 
@@ -15,7 +17,9 @@ std::string usage(std::string_view doc_folder) {
       "  -V, --version   die Version zeigen und beenden\n"
       "\n"
       "Ohne Option zeigt sich TAVO im Fenster, wenn eine grafische Anzeige erreichbar ist,\n"
-      "sonst im Terminal. STRG + PAUSE beendet TAVO jederzeit.\n"
+      "sonst im Terminal. STRG + PAUSE beendet TAVO jederzeit: im Fenster, im Browser und\n"
+      "in Terminals, die die Taste weitergeben (kitty, foot). In anderen Terminals beendet\n"
+      "das Schließen des Terminals TAVO; wie xterm die Taste weitergibt, sagt \"man tavo\".\n"
       "Bauhinweise: ";
   text += doc_folder;
   text += "/TAVO_DOC und \"man tavo\".\n";
@@ -58,7 +62,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments, Buil
     } else {
       std::string what =
           argument.starts_with('-') ? "unbekannte Option \"" : "unerwartetes Argument \"";
-      what += argument;
+      what += shown_argument(argument);
       what += '"';
       command_line.reply = wrong(what);
       return command_line;
@@ -72,6 +76,52 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments, Buil
     command_line.front_end = FrontEnd::terminal;
   }
   return command_line;
+}
+
+std::string shown_argument(std::string_view argument) {
+  constexpr std::string_view hex = "0123456789abcdef";
+  // Pairs: a character that C writes with a backslash, then the letter it writes after it.
+  constexpr std::string_view named =
+      "\\\\\aa\bb\tt\nn\vv\ff\rr\x1b"
+      "e";
+  std::string shown;
+  for (const char c : argument) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (const std::size_t at = named.find(c); at != std::string_view::npos && at % 2 == 0) {
+      shown += '\\';
+      shown += named[at + 1];
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += hex[byte >> 4];
+      shown += hex[byte & 0xF];
+    }
+  }
+  return shown;
+}
+
+std::string unwritten_reply_message(int error) {
+  std::string line = "tavo: die Ausgabe ließ sich nicht schreiben";
+  switch (error) {
+    case ENOSPC:
+      line += ", kein Platz mehr auf dem Gerät";
+      break;
+    case EBADF:
+      line += ", die Standardausgabe ist geschlossen";
+      break;
+    case EPIPE:
+      line += ", niemand liest sie";
+      break;
+    case EIO:
+      line += ", Ein-/Ausgabefehler";
+      break;
+    default:
+      line += " (Fehler " + std::to_string(error) + ")";
+      break;
+  }
+  line += ".\n";
+  return line;
 }
 
 }  // namespace tavo

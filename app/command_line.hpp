@@ -35,4 +35,13 @@ struct BuildFacts {
 // version or a wrong one) decides alone.
 CommandLine parse_command_line(std::span<const std::string_view> arguments, BuildFacts build);
 
+// An argument as a message shows it: printable ASCII as it is, the backslash doubled, every other
+// byte (control characters, 0x7F and 0x80-0xFF) escaped as in C (\e, \t, \x9b ...), so that
+// nothing typed reaches the terminal as a control sequence.
+std::string shown_argument(std::string_view argument);
+
+// The line on standard error when the help or the version could not be written to standard
+// output: `error` is the errno of the failed write.
+std::string unwritten_reply_message(int error);
+
 }  // namespace tavo

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "app/front_end_loader.hpp"
 
@@ -28,32 +30,42 @@ Surroundings look_around() {
                        term == nullptr ? std::nullopt : std::optional<std::string_view>(term))};
 }
 
-std::unique_ptr<Device> try_window() {
-  if constexpr (!window_built) return nullptr;
+LoadedFrontEnd try_window() {
+  if constexpr (!window_built) return {};
   // Here only X11 and Wayland are real displays, and neither is reachable without its variable
   // (an empty one names none): without one the window's libraries are not even loaded.
   auto named = [](const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
   };
-  if (!named("DISPLAY") && !named("WAYLAND_DISPLAY")) return nullptr;
+  if (!named("DISPLAY") && !named("WAYLAND_DISPLAY")) return {};
   return load_front_end(FrontEndKind::window);
 }
 
-std::unique_ptr<Device> try_terminal(const Surroundings& surroundings) {
-  if (surroundings.terminal != TerminalFit::usable) return nullptr;
-  if constexpr (!terminal_built) return nullptr;
+LoadedFrontEnd try_terminal(const Surroundings& surroundings) {
+  if (surroundings.terminal != TerminalFit::usable) return {};
+  if constexpr (!terminal_built) return {};
   return load_front_end(FrontEndKind::terminal);
 }
 
 }  // namespace
 
+// A module that cannot be used is passed over for the other front end; where none can show TAVO,
+// the modules' faults are the news.
 DeviceChoice open_device(FrontEnd choice) {
   const Surroundings surroundings = look_around();
   DeviceChoice chosen;
-  if (choice != FrontEnd::terminal) chosen.device = try_window();
-  if (!chosen.device && choice != FrontEnd::window) chosen.device = try_terminal(surroundings);
-  if (!chosen.device) chosen.why_none = no_front_end_message(choice, surroundings);
+  std::vector<std::string> faults;
+  for (const FrontEnd kind : {FrontEnd::window, FrontEnd::terminal}) {
+    if (chosen.device || (choice != FrontEnd::best && choice != kind)) continue;
+    LoadedFrontEnd loaded = kind == FrontEnd::window ? try_window() : try_terminal(surroundings);
+    chosen.device = std::move(loaded.device);
+    if (!loaded.fault.empty()) faults.push_back(std::move(loaded.fault));
+  }
+  if (!chosen.device) {
+    chosen.why_none =
+        faults.empty() ? no_front_end_message(choice, surroundings) : module_fault_message(faults);
+  }
   return chosen;
 }
 

@@ -54,4 +54,13 @@ std::string no_front_end_message(FrontEnd choice, const Surroundings& surroundin
   return "TAVO braucht ein Fenster (X11 oder Wayland) oder ein Terminal.";
 }
 
+std::string module_fault_message(const std::vector<std::string>& faults) {
+  std::string line = "TAVO: ";
+  for (const std::string& fault : faults) {
+    if (&fault != &faults.front()) line += "; ";
+    line += fault;
+  }
+  return line + '.';
+}
+
 }  // namespace tavo

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/command_line.hpp"
 
@@ -31,5 +32,9 @@ struct Surroundings {
 // The one German line that says why no front end could show TAVO: `choice` was asked for,
 // and the window (where it was tried) did not open.
 std::string no_front_end_message(FrontEnd choice, const Surroundings& surroundings);
+
+// The one German line when no front end could show TAVO because its module could not be used:
+// each fault names the module and the reason ("das Modul tavo-terminal.so fehlt ...").
+std::string module_fault_message(const std::vector<std::string>& faults);
 
 }  // namespace tavo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "console/device.hpp"
 
@@ -10,8 +11,18 @@ namespace tavo {
 
 enum class FrontEndKind { window, terminal };
 
-// The front end's device, from its module: nothing when the module is not there or cannot be
-// loaded, or when the front end cannot show TAVO here.
-std::unique_ptr<Device> load_front_end(FrontEndKind kind);
+struct LoadedFrontEnd {
+  // The front end's device; nothing when the module could not be used (see `fault`), or when the
+  // front end cannot show TAVO here.
+  std::unique_ptr<Device> device;
+  // Why the module could not be used: "das Modul NAME" and the reason, in German; empty when it
+  // was loaded.
+  std::string fault;
+};
+
+// The front end from its module, which is taken only from the program's own folder (or the
+// library folder beside it), and, where that folder cannot be known, from the library folder of
+// the installed program; and which is checked before anything in it runs.
+LoadedFrontEnd load_front_end(FrontEndKind kind);
 
 }  // namespace tavo

@@ -43,6 +43,9 @@ if(TAVO_COMPRESS_DOCS)
           RENAME tavo.1.gz)
   install(FILES ${tavo_staged}/changelog.gz ${tavo_docs}/copyright
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # What lintian misreads in the package, each with its reason.
+  install(FILES ${tavo_docs}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME tavo)
 else()
   install(FILES ${tavo_docs}/tavo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${tavo_docs}/tavo.de.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1

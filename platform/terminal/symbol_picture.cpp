@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "console/cp437.hpp"
+#include "console/font.hpp"
 #include "console/glyph_painter.hpp"
 
 namespace tavo {
@@ -23,11 +24,38 @@ constexpr std::array<char32_t, 16> quadrant_glyphs = {
 constexpr std::array<std::array<std::uint8_t, 4>, 2> braille_bits = {
     {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
 
-// Whether the text cell shows exactly its recorded character on colour 0.
+// Whether the text cell shows its recorded character: its glyph in the character's colour on
+// colour 0, where lines of other colours may cross it (covering pixels of the glyph or of its
+// paper), as long as a quarter of the glyph's own pixels still show in its colour. A blank shows
+// only where nothing at all is drawn.
 bool shows_its_character(const TextScreen& screen, int row, int column) {
   const Cell& cell = screen.row_cells(row)[static_cast<std::size_t>(column - 1)];
-  return shows_glyph(cell.character, cell.foreground, 0, screen.surface().cell_pixels(row, column),
-                     surface_width);
+  const std::uint8_t* pixels = screen.surface().cell_pixels(row, column);
+  const auto foreground = static_cast<std::uint8_t>(cell.foreground & 15);
+  if (shows_glyph(cell.character, foreground, 0, pixels, surface_width)) return true;
+  const GlyphRows& rows = glyph(cell.character);
+  if (foreground == 0 || std::ranges::all_of(rows, [](std::uint8_t bits) { return bits == 0; })) {
+    return false;  // a blank with something drawn on it, or black text
+  }
+  int ink = 0;
+  int ink_shown = 0;
+  for (std::size_t y = 0; y < cell_height; ++y) {
+    const std::uint8_t* line = pixels + y * surface_width;
+    for (unsigned x = 0; x < cell_width; ++x) {
+      const auto pixel = static_cast<std::uint8_t>(line[x] & 15);
+      if ((rows[y] & (0x80U >> x)) != 0) {
+        ++ink;
+        if (pixel == foreground) {
+          ++ink_shown;
+        } else if (pixel == 0) {
+          return false;  // a pixel of the glyph missing: another character, or none
+        }
+      } else if (pixel == foreground) {
+        return false;  // the character's colour beside its glyph: a drawing of that colour
+      }
+    }
+  }
+  return ink_shown * 4 >= ink;
 }
 
 }  // namespace
@@ -70,8 +98,46 @@ TerminalColour terminal_colour_for(Rgb colour, bool rgb_colours) {
   return TerminalColour::indexed(terminal_colour_index(best));
 }
 
+int grid_colour(const GraphicsSurface& surface) {
+  // For each colour, the pixel rows in which it is a line across the picture: half of the row
+  // or more, and less than half of the rows above and below (a filled box is no line). A row's
+  // candidate is the colour found most at ten points spread over it, which a line across half
+  // of the row cannot miss.
+  constexpr int half = surface_width / 2;
+  constexpr int probe_step = surface_width / 10;
+  const auto count_in_row = [&](int y, std::uint8_t colour) {
+    if (y < 0 || y >= surface_height) return 0;
+    const std::uint8_t* row = &surface.pixels[static_cast<std::size_t>(y * surface_width)];
+    int count = 0;
+    for (int x = 0; x < surface_width; ++x) count += (row[x] & 15) == colour ? 1 : 0;
+    return count;
+  };
+  std::array<int, 16> line_rows{};
+  for (int y = 0; y < surface_height; ++y) {
+    ColourCounts probes{};
+    for (int x = probe_step / 2; x < surface_width; x += probe_step)
+      ++probes[surface.at(x, y) & 15];
+    const std::size_t candidate = most_drawn(probes);
+    if (candidate == 0) continue;
+    const auto colour = static_cast<std::uint8_t>(candidate);
+    if (count_in_row(y, colour) >= half && count_in_row(y - 1, colour) < half &&
+        count_in_row(y + 1, colour) < half) {
+      ++line_rows[candidate];
+    }
+  }
+  int best = no_grid;
+  for (int c = 1; c < 16; ++c) {
+    const int lines = line_rows[static_cast<std::size_t>(c)];
+    if (lines >= min_grid_lines &&
+        (best == no_grid || lines > line_rows[static_cast<std::size_t>(best)])) {
+      best = c;
+    }
+  }
+  return best;
+}
+
 TerminalCell line_art_cell(const GraphicsSurface& surface, int x0, int y0, int x1, int y1,
-                           bool rgb_colours) {
+                           bool rgb_colours, int grid) {
   // The colours of each of the 2×4 dot parts; a quadrant is two dot parts above each other.
   std::array<std::array<ColourCounts, 4>, 2> dots{};
   ColourCounts cell_counts{};
@@ -91,7 +157,9 @@ TerminalCell line_art_cell(const GraphicsSurface& surface, int x0, int y0, int x
   }
   const PaletteRgb palette = palette_rgb(surface.palette);
   const TerminalColour background = terminal_colour_for(palette[0], rgb_colours);
-  const std::size_t main = most_drawn(cell_counts);
+  // The grid is the background of the other drawings: where one meets it, its colour wins.
+  std::size_t main = most_drawn(cell_counts, grid);
+  if (main == 0) main = most_drawn(cell_counts);
   if (main == 0) return TerminalCell{U' ', background, background, false};
 
   // Quadrants: empty, or at least half drawn in one main colour.
@@ -154,6 +222,7 @@ void redraw_symbol_rows(const TextScreen& screen, RowRange rows, bool rgb_colour
   const bool cell_for_cell = frame.columns == screen_columns && frame.rows == graphics_rows;
   const TerminalColour background =
       terminal_colour_for(palette_rgb(surface.palette)[0], rgb_colours);
+  const int grid = grid_colour(surface);
   for (int row = std::max(rows.first, 0) + 1; row <= std::min(rows.end, frame.rows); ++row) {
     const int y0 = (row - 1) * surface_height / frame.rows;
     const int y1 = row * surface_height / frame.rows;
@@ -170,7 +239,7 @@ void redraw_symbol_rows(const TextScreen& screen, RowRange rows, bool rgb_colour
       }
       const int x0 = (column - 1) * surface_width / frame.columns;
       const int x1 = column * surface_width / frame.columns;
-      frame.at(row, column) = line_art_cell(surface, x0, y0, x1, y1, rgb_colours);
+      frame.at(row, column) = line_art_cell(surface, x0, y0, x1, y1, rgb_colours, grid);
     }
   }
 }

@@ -29,32 +29,43 @@ struct SymbolLayout {
 };
 SymbolLayout symbol_layout(const TerminalSize& size);
 
+// The nearest of the 16 PC colours in the terminal's numbering, or the RGB itself.
+TerminalColour terminal_colour_for(Rgb colour, bool rgb_colours);
+
+// The colour of the picture's grid: the colour that draws the most lines across the picture (pixel
+// rows of which it covers half or more, the rows beside them less), at least `min_grid_lines`
+// of them (a frame has two); `no_grid` where none does.
+inline constexpr int no_grid = -1;
+inline constexpr int min_grid_lines = 3;
+int grid_colour(const GraphicsSurface& surface);
+
 // How many pixels of an area have each colour number.
 using ColourCounts = std::array<int, 16>;
-// The colour drawn most (not colour 0; the lower number of two drawn as often), 0 where nothing
-// is drawn.
-inline std::size_t most_drawn(const ColourCounts& counts) {
+// The colour drawn most (not colour 0 and not `passed_over`; the lower number of two drawn as
+// often), 0 where nothing else is drawn.
+inline std::size_t most_drawn(const ColourCounts& counts, int passed_over = no_grid) {
   std::size_t best = 0;
   for (std::size_t c = 1; c < counts.size(); ++c) {
+    if (static_cast<int>(c) == passed_over) continue;
     if (counts[c] > 0 && (best == 0 || counts[c] > counts[best])) best = c;
   }
   return best;
 }
 
-// The nearest of the 16 PC colours in the terminal's numbering, or the RGB itself.
-TerminalColour terminal_colour_for(Rgb colour, bool rgb_colours);
-
 // One terminal cell for the pixels from (x0, y0) up to (x1, y1), not including them. Colour 0 is
 // the background. Where each of the four quadrants is either empty or at least half drawn and
 // the cell holds at most two colours so, a quadrant block (█ ▀ ▌ ▚ …) in those colours; else
 // braille, 2×4 dots, a dot raised where any pixel of its part is drawn, in the colour drawn
-// most in the cell, on colour 0. A cell with nothing drawn is a blank on colour 0.
+// most in the cell apart from the `grid` colour (which is the other drawings' background: it
+// gives its colour only to a cell where nothing else is drawn), on colour 0. A cell with nothing
+// drawn is a blank on colour 0.
 TerminalCell line_art_cell(const GraphicsSurface& surface, int x0, int y0, int x1, int y1,
-                           bool rgb_colours);
+                           bool rgb_colours, int grid = no_grid);
 
 // The graphics mode as `columns`×`rows` cells of line art in the closest colours (RGB where
-// `rgb_colours`, else the terminal's 16). At 80×30 cells every text cell whose pixels are exactly
-// the character recorded in it, on colour 0, is shown as that character.
+// `rgb_colours`, else the terminal's 16), the grid (grid_colour()) behind the other drawings. At
+// 80×30 cells every text cell that shows the character recorded in it, on colour 0, is shown as
+// that character, also where lines of other colours cross it.
 TerminalFrame symbol_frame(const TextScreen& screen, int columns, int rows, bool rgb_colours);
 
 // Draws the cell rows `rows` (counted from 0) of `frame` anew from the screen; the frame's size

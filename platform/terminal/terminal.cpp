@@ -1,8 +1,5 @@
 #include "platform/terminal/terminal.hpp"
 
-#include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -10,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +18,7 @@
 #include "platform/terminal/terminal_charset.hpp"
 #include "platform/terminal/terminal_graphics.hpp"
 #include "platform/terminal/terminal_keys.hpp"
+#include "platform/terminal/terminal_locale.hpp"
 #include "platform/terminal/terminal_output.hpp"
 #include "platform/terminal/terminal_picture.hpp"
 #include "platform/terminal/terminal_size.hpp"
@@ -31,9 +28,18 @@ namespace tavo {
 
 namespace {
 
-// How long the terminal's answer to the attributes request may take; the screens are drawn
-// meanwhile with what is known, and switch to pictures when the answer says sixel.
+// How long the terminal's answers to the questions at start may take; the screens are drawn
+// meanwhile with what is known, and drawn again when an answer changes how (sixel pictures,
+// UTF-8 after all).
 constexpr auto answer_wait = std::chrono::seconds(2);
+
+// The probe of a terminal under a locale that is not UTF-8: a character of two bytes in UTF-8
+// written in the top left corner. A terminal that decodes UTF-8 moves its cursor by one column.
+constexpr std::string_view utf8_probe = "\xC3\xA4";  // ä
+constexpr int column_after_utf8_probe = 2;
+
+// The key that ends TAVO at the size notice, in every terminal: Ctrl+C.
+constexpr std::uint8_t notice_end_key = 3;
 
 TerminalSize reported_size() {
   winsize ws{};
@@ -64,90 +70,6 @@ bool rgb_colour_terminal() {
          (std::string_view(colour_term) == "truecolor" || std::string_view(colour_term) == "24bit");
 }
 
-// ---- The locale's character set. ----
-
-bool names_utf8(std::string_view name) {
-  std::string lower;
-  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
-}
-
-// The character set of the locale that the environment names (LC_ALL, LC_CTYPE, LANG), as the C
-// library calls it. A locale that is not installed still tells UTF-8 by its name; anything else
-// unknown is taken as ASCII, which every terminal shows.
-std::string locale_character_set() {
-  if (const locale_t chosen = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
-    std::string name = ::nl_langinfo_l(CODESET, chosen);
-    ::freelocale(chosen);
-    return name;
-  }
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return names_utf8(value) ? "UTF-8" : "ANSI_X3.4-1968";
-  }
-  return "ANSI_X3.4-1968";
-}
-
-// One character through the C library's conversion; nothing where the target set lacks it.
-std::optional<std::string> convert(iconv_t converter, std::string input) {
-  ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  std::array<char, 16> output{};
-  char* in = input.data();
-  std::size_t in_left = input.size();
-  char* out = output.data();
-  std::size_t out_left = output.size();
-  if (::iconv(converter, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1) ||
-      ::iconv(converter, nullptr, nullptr, &out, &out_left) == static_cast<std::size_t>(-1)) {
-    return std::nullopt;
-  }
-  return std::string(output.data(), static_cast<std::size_t>(out - output.data()));
-}
-
-std::string utf32(char32_t c) {
-  std::string bytes;
-  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((c >> shift) & 0xFF);
-  return bytes;
-}
-
-struct TerminalLocale {
-  CharacterSet output;
-  std::optional<HighBytes> typed;  // nothing: typed text is UTF-8
-};
-
-TerminalLocale terminal_locale() {
-  const std::string name = locale_character_set();
-  if (names_utf8(name)) return {};
-  TerminalLocale locale;
-  std::vector<std::pair<char32_t, std::string>> converted;
-  if (const iconv_t to_set = ::iconv_open(name.c_str(), "UTF-32LE");
-      to_set != reinterpret_cast<iconv_t>(-1)) {
-    for (char32_t c : screen_characters()) {
-      if (std::optional<std::string> bytes = convert(to_set, utf32(c))) {
-        converted.emplace_back(c, std::move(*bytes));
-      }
-    }
-    ::iconv_close(to_set);
-  }
-  locale.output = CharacterSet(std::move(converted));
-  HighBytes typed{};
-  if (const iconv_t from_set = ::iconv_open("UTF-32LE", name.c_str());
-      from_set != reinterpret_cast<iconv_t>(-1)) {
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-      const std::optional<std::string> bytes =
-          convert(from_set, std::string(1, static_cast<char>(0x80 + i)));
-      if (bytes && bytes->size() == 4) {
-        char32_t c = 0;
-        for (int b = 3; b >= 0; --b)
-          c = (c << 8) | static_cast<std::uint8_t>((*bytes)[static_cast<std::size_t>(b)]);
-        typed[i] = c;
-      }
-    }
-    ::iconv_close(from_set);
-  }
-  locale.typed = typed;
-  return locale;
-}
-
 // ---- The device. ----
 
 class TerminalDevice final : public Device {
@@ -160,11 +82,21 @@ class TerminalDevice final : public Device {
       return;
     }
     size_ = current_size();
-    kitty_ = kitty_graphics_terminal();
-    rgb_colours_ = rgb_colour_terminal();
-    // The answer to the attributes request tells whether sixel graphics can be drawn; nothing
-    // waits for it.
-    std::string ask{sequence::ask_attributes};
+    traits_.kitty_graphics = kitty_graphics_terminal();
+    traits_.rgb_colours = rgb_colour_terminal();
+    // The questions, the attributes last (every terminal answers those, so their answer ends
+    // the wait for the others): whether the terminal speaks the keyboard protocol, where the
+    // UTF-8 probe left the cursor, and whether it draws sixel graphics. Nothing waits for them.
+    std::string ask;
+    if (!locale.utf8()) {
+      utf8_probe_ = Probe::awaited;
+      ask += sequence::cursor_home;
+      ask += utf8_probe;
+      ask += sequence::ask_cursor_position;
+    }
+    ask += sequence::ask_keyboard_protocol;
+    ask += sequence::ask_attributes;
+    set_modes();
     send(ask);
     decoder_.expect_answer(TerminalKeyDecoder::Clock::now() + answer_wait);
   }
@@ -177,13 +109,13 @@ class TerminalDevice final : public Device {
   void present(const TextScreen& screen) override {
     screen_ = &screen;
     take_in();
-    if (redraw_needed_) forget_shown();
+    if (shown_is_ == Validity::stale) forget_shown();
     draw(screen);
   }
 
   void pump(Keyboard& keyboard) override {
     take_in();
-    if (redraw_needed_) forget_shown();
+    if (shown_is_ == Validity::stale) forget_shown();
     hand_over(keyboard);
   }
 
@@ -192,11 +124,12 @@ class TerminalDevice final : public Device {
       take_in();
       hand_over(keyboard);
       if (keyboard.has_key() || keyboard.break_requested()) return;
-      if (redraw_needed_ && screen_ != nullptr) {
+      if (shown_is_ == Validity::stale && screen_ != nullptr) {
         forget_shown();
         draw(*screen_);
         continue;
       }
+      set_modes();
       block_for_input();
     }
   }
@@ -204,9 +137,9 @@ class TerminalDevice final : public Device {
   void finish(const TextScreen& screen, EndReason) override {
     if (!tty::raw()) return;
     take_in();
-    if (redraw_needed_) forget_shown();
+    if (shown_is_ == Validity::stale) forget_shown();
     std::string out;
-    if (shown_ == Shown::picture && kitty_) out += sequence::kitty_delete_images;
+    if (shown_ == Shown::picture && traits_.kitty_graphics) out += sequence::kitty_delete_images;
     TerminalFrame frame = placed(text_frame(screen), area());
     const int last_row = last_visible_row(frame);
     if (last_row == 0) {
@@ -224,19 +157,54 @@ class TerminalDevice final : public Device {
     }
     out += sequence::show_cursor;
     out += sequence::keypad_numeric;
+    if (traits_.keyboard_protocol) out += sequence::pop_keyboard_protocol;
     tty::give_back(out);
     shown_ = Shown::nothing;
   }
 
  private:
-  enum class Shown { nothing, text, symbols, picture, size_message };
+  // The states of the device, one enum for each concern. Their changes are made in one place
+  // each: line_lost(), take_answers(), send() for the modes, show()/forget_shown() for what
+  // the terminal shows.
+
+  // The way to the terminal: open; input closed (nothing more can be read); output gone
+  // (nothing more can be written). Either loss ends the run as the break key does.
+  enum class Line { open, input_closed, output_gone };
+  // The terminal's modes of ours (cursor hidden, keypad in application mode, the keyboard
+  // protocol where it is spoken): to be set, at start and after a stop; only the keyboard
+  // protocol to be pushed, once the terminal has said it speaks it; or set (set_modes()).
+  enum class Modes { to_set, protocol_to_push, set };
+  // The terminal's answers to the questions at start: awaited, or in (or never to come). The
+  // UTF-8 probe (under a locale of another set): not sent, its cursor position awaited, or
+  // answered; once the answers are in, an unanswered probe counts as not UTF-8.
+  enum class Answers { awaited, in };
+  enum class Probe { not_sent, awaited, answered };
+  // What the terminal shows, and whether that is still what the model showed when it was
+  // drawn (stale after a resize, a stop, or an answer that changes how screens are drawn).
+  enum class Shown { nothing, text, symbols, picture, size_notice };
+  enum class Validity { current, stale };
+
+  // What the terminal can do, from its environment and its answers.
+  struct Traits {
+    bool sixel = false;
+    bool kitty_graphics = false;
+    bool rgb_colours = false;
+    bool keyboard_protocol = false;
+  };
 
   // Standard input while keys can come from it: not once it is closed, and not while the terminal
   // is not ours (a job in the background that reads is stopped by the kernel).
-  int input_fd() const { return input_closed_ || !tty::raw() ? -1 : STDIN_FILENO; }
+  int input_fd() const { return line_ != Line::open || !tty::raw() ? -1 : STDIN_FILENO; }
+
+  void line_lost(Line what) {
+    if (line_ != Line::output_gone) line_ = what;
+    staged_.request_break();
+  }
 
   // The terminal draws the graphics screens as pictures (else as symbols).
-  bool pictures() const { return (sixel_ || kitty_) && picture_layout(size_).columns > 0; }
+  bool pictures() const {
+    return (traits_.sixel || traits_.kitty_graphics) && picture_layout(size_).columns > 0;
+  }
   ScreenArea area() const { return screen_area(pictures()); }
 
   // A frame put at its place: the screen area centred on the terminal.
@@ -247,52 +215,78 @@ class TerminalDevice final : public Device {
     return frame;
   }
 
+  // Sends the modes that are due, between two of the device's outputs (never inside one: a
+  // picture goes out in parts).
+  void set_modes() {
+    if (modes_ == Modes::set) return;
+    std::string setup;
+    if (modes_ == Modes::to_set) {
+      setup += sequence::hide_cursor;
+      setup += sequence::keypad_application;
+    }
+    if (traits_.keyboard_protocol) {
+      setup += sequence::push_keyboard_protocol;
+      tty::set_keyboard_protocol(true);
+    }
+    modes_ = Modes::set;
+    send(setup);
+  }
+
   // Sends bytes to the terminal. While it takes nothing, what it sends is taken in; a break or
   // a signal gives up the rest, since the run is ending, and whatever it shows then is drawn
   // again in full.
   void send(std::string_view bytes) {
-    if (setup_pending_) {
-      setup_pending_ = false;
-      std::string setup{sequence::hide_cursor};
-      setup += sequence::keypad_application;
-      send(setup);
-    }
-    while (!bytes.empty() && !output_gone_) {
-      const tty::Written written = tty::write_some(bytes, !input_closed_);
+    while (!bytes.empty() && line_ != Line::output_gone) {
+      const tty::Written written = tty::write_some(bytes, line_ == Line::open);
       bytes.remove_prefix(written.bytes);
       if (written.gone) {
-        output_gone_ = true;
-        staged_.request_break();
+        line_lost(Line::output_gone);
       } else if (written.bytes == 0) {
         take_in();
         if (staged_.break_requested()) {
-          redraw_needed_ = true;
+          shown_is_ = Validity::stale;
           return;
         }
       }
     }
   }
 
-  // Reads what the terminal has sent; false when it is gone.
+  // Reads what the terminal has sent; false when it is gone. Keys go to `typed_`.
   bool read_input() {
     std::array<std::uint8_t, 256> bytes{};
     const ssize_t count = ::read(STDIN_FILENO, bytes.data(), bytes.size());
     if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
-      input_closed_ = true;
-      staged_.request_break();
+      line_lost(Line::input_closed);
       return false;
     }
     const auto now = TerminalKeyDecoder::Clock::now();
     for (ssize_t i = 0; i < count; ++i) {
-      decoder_.feed(bytes[static_cast<std::size_t>(i)], now, staged_);
+      decoder_.feed(bytes[static_cast<std::size_t>(i)], now, *typed_);
     }
-    if (!answer_known_ && decoder_.sixel_reported()) {
-      // The answer has come: with sixel, the pictures replace what is shown.
-      answer_known_ = true;
-      sixel_ = *decoder_.sixel_reported();
-      if (sixel_ && shown_ != Shown::nothing) redraw_needed_ = true;
-    }
+    take_answers();
     return true;
+  }
+
+  // What the terminal's answers tell, once: the keyboard protocol is pushed where it is
+  // spoken; with sixel the pictures, with UTF-8 after all its characters, replace what is shown.
+  void take_answers() {
+    if (answers_ == Answers::in) return;
+    if (utf8_probe_ == Probe::awaited && decoder_.cursor_reported()) {
+      utf8_probe_ = Probe::answered;
+      if (decoder_.cursor_reported()->column == column_after_utf8_probe) {
+        charset_ = CharacterSet();
+        decoder_.read_utf8();
+        if (shown_ != Shown::nothing) shown_is_ = Validity::stale;
+      }
+    }
+    if (!decoder_.sixel_reported()) return;
+    answers_ = Answers::in;
+    if (decoder_.keyboard_protocol_reported()) {
+      traits_.keyboard_protocol = true;
+      if (modes_ == Modes::set) modes_ = Modes::protocol_to_push;
+    }
+    traits_.sixel = *decoder_.sixel_reported();
+    if (traits_.sixel && shown_ != Shown::nothing) shown_is_ = Validity::stale;
   }
 
   // Takes in, without blocking, what the terminal and the signal handlers have sent.
@@ -305,12 +299,15 @@ class TerminalDevice final : public Device {
       if ((fds[1].revents & POLLIN) != 0) {
         read_input();
       } else if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        input_closed_ = true;
-        staged_.request_break();
+        line_lost(Line::input_closed);
       }
       if ((fds[0].revents & POLLIN) == 0 && (fds[1].revents & POLLIN) == 0) break;
     }
-    decoder_.expire(TerminalKeyDecoder::Clock::now(), staged_);
+    decoder_.expire(TerminalKeyDecoder::Clock::now(), *typed_);
+    if (answers_ == Answers::awaited &&
+        !decoder_.answer_awaited(TerminalKeyDecoder::Clock::now())) {
+      answers_ = Answers::in;  // never to come: the terminal is taken as it is
+    }
   }
 
   void take_signals() {
@@ -325,11 +322,11 @@ class TerminalDevice final : public Device {
         case tty::signal_continued:
           // Continued after a stop: the terminal is ours again.
           if (!tty::enter_raw_mode()) staged_.request_break();
-          setup_pending_ = true;
+          modes_ = Modes::to_set;
           [[fallthrough]];
         case tty::signal_resized:
           size_ = current_size();
-          redraw_needed_ = true;
+          shown_is_ = Validity::stale;
           break;
         default:
           break;
@@ -358,26 +355,34 @@ class TerminalDevice final : public Device {
   }
 
   void forget_shown() {
-    redraw_needed_ = false;
-    if (shown_ == Shown::picture && kitty_) send(sequence::kitty_delete_images);
+    shown_is_ = Validity::current;
+    if (shown_ == Shown::picture && traits_.kitty_graphics) send(sequence::kitty_delete_images);
     shown_ = Shown::nothing;
   }
 
-  // Shows the model; while the terminal is too small, says so and waits for a larger one (keys
-  // typed meanwhile stay in type-ahead, a break ends the wait).
+  // Shows the model; while the terminal is too small, says so and waits for a larger one. Keys
+  // typed meanwhile are for the notice, not for the program: Ctrl+C there ends TAVO, as the
+  // break does.
   void draw(const TextScreen& screen) {
     if (!tty::raw()) return;  // the terminal is not ours (the run ends)
-    while (!screen_fits(size_, screen.mode(), pictures())) {
-      if (shown_ != Shown::size_message || message_size_.columns != size_.columns ||
-          message_size_.rows != size_.rows) {
-        show_size_message();
+    set_modes();
+    if (!screen_fits(size_, screen.mode(), pictures())) {
+      Keyboard notice_keys;
+      typed_ = &notice_keys;
+      while (!screen_fits(size_, screen.mode(), pictures()) && !staged_.break_requested()) {
+        if (shown_ != Shown::size_notice || notice_size_ != size_) show_size_notice();
+        block_for_input();
+        take_in();
+        while (notice_keys.has_key()) {
+          if (notice_keys.take_key() == Key::character(notice_end_key)) staged_.request_break();
+        }
+        if (notice_keys.break_requested()) staged_.request_break();
       }
+      typed_ = &staged_;
       if (staged_.break_requested()) return;
-      block_for_input();
-      take_in();
     }
-    if (shown_ == Shown::size_message) shown_ = Shown::nothing;
-    redraw_needed_ = false;
+    if (shown_ == Shown::size_notice) shown_ = Shown::nothing;
+    shown_is_ = Validity::current;
     if (screen.mode() == DisplayMode::text_80x25) {
       draw_text(screen);
     } else {
@@ -385,24 +390,27 @@ class TerminalDevice final : public Device {
     }
   }
 
-  void show_size_message() {
+  void show_size_notice() {
     std::string out;
-    if (shown_ == Shown::picture && kitty_) out += sequence::kitty_delete_images;
+    if (shown_ == Shown::picture && traits_.kitty_graphics) out += sequence::kitty_delete_images;
     out += sequence::hide_cursor;
     out += sequence::reset_colours;
     out += sequence::cursor_home;
     out += sequence::clear_screen;
-    for (char32_t c : size_message(screen_area(pictures()), size_)) charset_.append(out, c);
-    shown_ = Shown::size_message;
-    message_size_ = size_;
-    tty::set_content_rows(1);
+    const SizeNotice notice = size_notice(screen_area(pictures()), size_);
+    for (char32_t c : notice.needed) charset_.append(out, c);
+    out += "\r\n";
+    for (char32_t c : notice.going_on) charset_.append(out, c);
+    shown_ = Shown::size_notice;
+    notice_size_ = size_;
+    tty::set_content_rows(2);
     send(out);
   }
 
   void draw_text(const TextScreen& screen) {
     TerminalFrame frame = placed(text_frame(screen), area());
     std::string out;
-    if (shown_ == Shown::picture && kitty_) out += sequence::kitty_delete_images;
+    if (shown_ == Shown::picture && traits_.kitty_graphics) out += sequence::kitty_delete_images;
     out += encode_frame(shown_ == Shown::text ? &shown_frame_ : nullptr, frame, charset_);
     const int last_row = last_visible_row(frame);
     tty::set_content_rows(last_row == 0 ? 0 : frame.top + last_row);
@@ -431,7 +439,8 @@ class TerminalDevice final : public Device {
       first_part = false;
     };
     picture_.show(screen,
-                  PictureTerminal{size_, sixel_, kitty_, rgb_colours_, origin.top, origin.left},
+                  PictureTerminal{size_, traits_.sixel, traits_.kitty_graphics, traits_.rgb_colours,
+                                  origin.top, origin.left},
                   charset_, out);
     shown_ = picture_.in_picture_protocol() ? Shown::picture : Shown::symbols;
     tty::set_content_rows(picture_.bottom());
@@ -441,18 +450,17 @@ class TerminalDevice final : public Device {
   CharacterSet charset_;
   TerminalKeyDecoder decoder_;
   Keyboard staged_;
+  Keyboard* typed_ = &staged_;  // where typed keys go: the program's, or the size notice's
   TerminalSize size_;
-  TerminalSize message_size_;
-  bool sixel_ = false;
-  bool answer_known_ = false;
-  bool kitty_ = false;
-  bool rgb_colours_ = false;
-  bool input_closed_ = false;
-  bool output_gone_ = false;
-  bool setup_pending_ = true;
-  bool redraw_needed_ = false;
+  TerminalSize notice_size_;
+  Traits traits_;
+  Line line_ = Line::open;
+  Modes modes_ = Modes::to_set;
+  Answers answers_ = Answers::awaited;
+  Probe utf8_probe_ = Probe::not_sent;
   const TextScreen* screen_ = nullptr;
   Shown shown_ = Shown::nothing;
+  Validity shown_is_ = Validity::current;
   TerminalFrame shown_frame_;
   TerminalPicture picture_;
 };

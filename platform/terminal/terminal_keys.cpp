@@ -14,7 +14,9 @@ constexpr std::size_t max_parameter_bytes = 64;
 // Modifier bits of a key report (the report carries 1 + these bits); Caps Lock and Num Lock
 // are states, not keys held, and do not count.
 constexpr int modifier_shift = 1;
+constexpr int modifier_alt = 2;
 constexpr int modifier_ctrl = 4;
+constexpr int modifier_meta = 32;
 constexpr int modifier_locks = 64 | 128;
 
 // The keys of the kitty keyboard report that matter here.
@@ -62,11 +64,42 @@ int modifiers_of(const std::vector<long>& fields) {
   return static_cast<int>(fields[1] - 1) & ~modifier_locks;
 }
 
+// The byte that a terminal sends without the keyboard protocol for the key `code` (a character
+// of the main keyboard) with Ctrl held: letters and @ [ \ ] ^ _ ? (and the digits that stand for
+// them on a PC keyboard) are control characters; any other key sends its own character.
+std::optional<std::uint8_t> control_character(long code) {
+  if ((code >= 'a' && code <= 'z') || (code >= '@' && code <= '_')) {
+    return static_cast<std::uint8_t>(code & 0x1F);
+  }
+  switch (code) {
+    case ' ':
+    case '2':
+      return std::uint8_t{0};
+    case '3':
+      return std::uint8_t{0x1B};
+    case '4':
+      return std::uint8_t{0x1C};
+    case '5':
+      return std::uint8_t{0x1D};
+    case '6':
+      return std::uint8_t{0x1E};
+    case '7':
+    case '/':
+      return std::uint8_t{0x1F};
+    case '8':
+    case '?':
+      return std::uint8_t{0x7F};
+    default:
+      return unicode_to_cp437(static_cast<char32_t>(code));
+  }
+}
+
 }  // namespace
 
 void TerminalKeyDecoder::reset() {
   state_ = State::ground;
   parameters_.clear();
+  tail_.clear();
   mouse_left_ = 0;
 }
 
@@ -96,7 +129,9 @@ void TerminalKeyDecoder::feed(std::uint8_t byte, TimePoint now, Keyboard& keyboa
         state_ = State::csi;
       } else if (byte == 'O') {
         state_ = State::ss3;
-      } else if (byte == 'P' || byte == ']' || byte == '_' || byte == '^' || byte == 'X') {
+      } else if (answer_awaited(now) &&
+                 (byte == 'P' || byte == ']' || byte == '_' || byte == '^' || byte == 'X')) {
+        // Only the terminal's answers begin so; Alt with one of these keys is taken below.
         state_ = State::report;
         report_length_ = 0;
         report_escape_ = false;
@@ -144,10 +179,8 @@ void TerminalKeyDecoder::feed(std::uint8_t byte, TimePoint now, Keyboard& keyboa
     case State::mouse:
       if (--mouse_left_ == 0) reset();
       return;
-    case State::answer_tail:
-      if ((byte >= '0' && byte <= '9') || byte == ';') return;
-      reset();
-      if (byte != 'c') ground_byte(byte, keyboard);
+    case State::report_tail:
+      tail_byte(byte, keyboard);
       return;
     case State::report:
       // A string the terminal sends about itself (an answer to a graphics command): dropped.
@@ -159,6 +192,23 @@ void TerminalKeyDecoder::feed(std::uint8_t byte, TimePoint now, Keyboard& keyboa
       }
       return;
   }
+}
+
+void TerminalKeyDecoder::tail_byte(std::uint8_t byte, Keyboard& keyboard) {
+  if (((byte >= '0' && byte <= '9') || byte == ';') && tail_.size() < max_parameter_bytes) {
+    tail_ += static_cast<char>(byte);
+    return;
+  }
+  if (byte == 'c' || byte == 'u') {
+    // The final byte of the attributes or of the keyboard protocol's answer: all of it dropped.
+    reset();
+    return;
+  }
+  // Not the answer's rest after all: what was held back was typed.
+  const std::string typed = tail_;
+  reset();
+  for (char c : typed) ground_byte(static_cast<std::uint8_t>(c), keyboard);
+  ground_byte(byte, keyboard);
 }
 
 void TerminalKeyDecoder::high_byte(std::uint8_t byte, Keyboard& keyboard) {
@@ -210,19 +260,16 @@ void TerminalKeyDecoder::ground_byte(std::uint8_t byte, Keyboard& keyboard) {
 
 void TerminalKeyDecoder::finish_csi(std::uint8_t final_byte, Keyboard& keyboard) {
   if (!parameters_.empty() && parameters_[0] >= '<' && parameters_[0] <= '?') {
-    // A report of the terminal (device attributes, mouse), never a key.
-    if (final_byte == 'c' && parameters_[0] == '?') {
-      const std::vector<long> fields = fields_of(parameters_.substr(1));
-      // A VT220 or later answers with its class (62 and up) and then its features; 4 is sixel.
-      bool sixel = false;
-      if (fields[0] >= 62) {
-        for (std::size_t i = 1; i < fields.size(); ++i) sixel = sixel || fields[i] == 4;
-      }
-      sixel_reported_ = sixel;
-    }
+    // A report of the terminal (device attributes, mouse, keyboard protocol), never a key.
+    if (parameters_[0] == '?') finish_report(fields_of(parameters_.substr(1)), final_byte);
     return;
   }
   const std::vector<long> fields = fields_of(parameters_);
+  if (final_byte == 'R' && fields.size() == 2 && !cursor_reported_ && answer_awaited(last_byte_)) {
+    // The cursor position asked for; at any other time this is a function key with modifiers.
+    cursor_reported_ = CursorPosition{static_cast<int>(fields[0]), static_cast<int>(fields[1])};
+    return;
+  }
   switch (final_byte) {
     case 'D':
       // Left, also with Shift; with Ctrl or Alt it is another key.
@@ -248,6 +295,19 @@ void TerminalKeyDecoder::finish_csi(std::uint8_t final_byte, Keyboard& keyboard)
     default:
       deliver(Key::without_code(), keyboard);
       return;
+  }
+}
+
+void TerminalKeyDecoder::finish_report(const std::vector<long>& fields, std::uint8_t final_byte) {
+  if (final_byte == 'c') {
+    // A VT220 or later answers with its class (62 and up) and then its features; 4 is sixel.
+    bool sixel = false;
+    if (fields[0] >= 62) {
+      for (std::size_t i = 1; i < fields.size(); ++i) sixel = sixel || fields[i] == 4;
+    }
+    sixel_reported_ = sixel;
+  } else if (final_byte == 'u') {
+    keyboard_protocol_reported_ = true;  // the protocol's flags now in force
   }
 }
 
@@ -298,13 +358,33 @@ void TerminalKeyDecoder::finish_kitty_key(Keyboard& keyboard) {
     deliver(Key::character('.'), keyboard);
     return;
   }
-  if (code >= kitty_first_functional || (modifiers & ~modifier_shift) != 0) {
-    // Function keys, and characters with Ctrl or Alt beyond what the terminal already sends.
-    if (modifiers == modifier_ctrl && code >= 'a' && code <= 'z') {
-      deliver(Key::character(static_cast<std::uint8_t>(code & 0x1F)), keyboard);
-    } else {
-      deliver(Key::without_code(), keyboard);
+  if (code >= kitty_first_functional || (modifiers & (modifier_alt | modifier_meta)) != 0) {
+    // Function keys; and keys with Alt held, which arrive after an Escape without the protocol.
+    deliver(Key::without_code(), keyboard);
+    return;
+  }
+  if ((modifiers & modifier_ctrl) != 0) {
+    // With Ctrl held, what the terminal sends without the protocol: RETURN, Backspace, Tab and
+    // Escape as themselves, control characters, other characters as they are.
+    if (code == 13 || code == 8 || code == 127 || code == 9 || code == 27) {
+      deliver(Key::character(code == 13   ? key_return
+                             : code == 9  ? std::uint8_t{9}
+                             : code == 27 ? key_escape
+                                          : key_backspace),
+              keyboard);
+    } else if (const std::optional<std::uint8_t> byte = control_character(code)) {
+      if (*byte == escape_byte) {
+        deliver(Key::character(key_escape), keyboard);  // Ctrl+[ is the Escape key
+      } else if (*byte < 0x80) {
+        ground_byte(*byte, keyboard);  // as if the terminal had sent the byte: 0x7F, LF, …
+      } else {
+        deliver(Key::character(*byte), keyboard);
+      }
     }
+    return;
+  }
+  if (code == 9 && (modifiers & modifier_shift) != 0) {
+    deliver(Key::without_code(), keyboard);  // Shift+Tab, the back tab
     return;
   }
   switch (code) {
@@ -327,16 +407,21 @@ void TerminalKeyDecoder::finish_kitty_key(Keyboard& keyboard) {
   }
 }
 
-void TerminalKeyDecoder::settle(Keyboard& keyboard) {
+void TerminalKeyDecoder::settle(TimePoint now, Keyboard& keyboard) {
   switch (state_) {
     case State::escape:
       deliver(Key::character(key_escape), keyboard);
       break;
     case State::csi:
       if (!parameters_.empty() && parameters_[0] >= '<' && parameters_[0] <= '?') {
-        // A report of the terminal cut short: never a key, and the rest of it follows.
+        // A report of the terminal cut short: never a key. Its rest may follow: for a while
+        // after its last byte, what comes is held back and dropped if it ends the report.
+        const TimePoint until = last_byte_ + report_tail_wait;
         reset();
-        state_ = State::answer_tail;
+        if (now < until) {
+          state_ = State::report_tail;
+          tail_until_ = until;
+        }
         return;
       }
       [[fallthrough]];
@@ -350,8 +435,14 @@ void TerminalKeyDecoder::settle(Keyboard& keyboard) {
       // Alt with P ] _ ^ X and nothing after it is a key; a string cut short is dropped.
       if (report_length_ == 0) deliver(Key::without_code(), keyboard);
       break;
+    case State::report_tail: {
+      // The rest never came: what was held back was typed.
+      const std::string typed = tail_;
+      reset();
+      for (char c : typed) ground_byte(static_cast<std::uint8_t>(c), keyboard);
+      return;
+    }
     case State::mouse:
-    case State::answer_tail:
     case State::ground:
     case State::utf8:
       break;
@@ -360,14 +451,15 @@ void TerminalKeyDecoder::settle(Keyboard& keyboard) {
 }
 
 void TerminalKeyDecoder::expire(TimePoint now, Keyboard& keyboard) {
-  if (const std::optional<TimePoint> due = deadline(); due && now >= *due) settle(keyboard);
+  if (const std::optional<TimePoint> due = deadline(); due && now >= *due) settle(now, keyboard);
 }
 
 std::optional<TerminalKeyDecoder::TimePoint> TerminalKeyDecoder::deadline() const {
   if (state_ == State::ground || state_ == State::utf8) return std::nullopt;
+  if (state_ == State::report_tail) return tail_until_;
   const TimePoint due = last_byte_ + escape_timeout;
   // While the terminal's answer is awaited, a sequence begun may be that answer.
-  if (!sixel_reported_ && state_ != State::answer_tail && answer_until_ > due) return answer_until_;
+  if (!sixel_reported_ && answer_until_ > due) return answer_until_;
   return due;
 }
 

@@ -5,3 +5,5 @@
 tavo::Device* tavo_open_front_end() {
   return tavo::open_terminal_device().release();
 }
+
+const tavo::FrontEndMark tavo_front_end_mark = tavo::front_end_mark;

@@ -27,6 +27,14 @@ inline constexpr std::string_view keypad_application = "\x1b=";
 inline constexpr std::string_view keypad_numeric = "\x1b>";
 // The primary device attributes request; the answer says whether sixel graphics are drawn.
 inline constexpr std::string_view ask_attributes = "\x1b[c";
+// Where the cursor stands: the answer is ESC [ row ; column R.
+inline constexpr std::string_view ask_cursor_position = "\x1b[6n";
+// The keyboard protocol in which every key is reported unambiguously (Ctrl+Pause included):
+// the question for its flags (a terminal that speaks it answers ESC [ ? flags u), the flag
+// "disambiguate" pushed on the terminal's stack of flags, and popped again.
+inline constexpr std::string_view ask_keyboard_protocol = "\x1b[?u";
+inline constexpr std::string_view push_keyboard_protocol = "\x1b[>1u";
+inline constexpr std::string_view pop_keyboard_protocol = "\x1b[<u";
 // Colours back to the terminal's own, then a black background: what a clear fills with.
 inline constexpr std::string_view black_background = "\x1b[0;40m";
 // Ends a device control string (sixel) or an application command (kitty graphics).

@@ -47,7 +47,7 @@ AreaOrigin area_origin(const TerminalSize& size, const ScreenArea& area) {
                     size.columns > area.columns ? (size.columns - area.columns) / 2 : 0};
 }
 
-std::u32string size_message(const ScreenArea& needed, const TerminalSize& size) {
+SizeNotice size_notice(const ScreenArea& needed, const TerminalSize& size) {
   std::u32string text = U"Das Terminal ist zu klein: TAVO braucht ";
   append_ascii(text, std::to_string(needed.columns));
   text += U'×';
@@ -57,7 +57,8 @@ std::u32string size_message(const ScreenArea& needed, const TerminalSize& size) 
   text += U'×';
   append_ascii(text, std::to_string(size.rows));
   text += U").";
-  return text;
+  return SizeNotice{text,
+                    U"TAVO geht von selbst weiter, sobald es groß genug ist. Strg+C beendet TAVO."};
 }
 
 }  // namespace tavo

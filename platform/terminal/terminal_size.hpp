@@ -34,7 +34,13 @@ struct AreaOrigin {
 };
 AreaOrigin area_origin(const TerminalSize& size, const ScreenArea& area);
 
-// The one line that says the terminal is too small, with what is needed and its size now.
-std::u32string size_message(const ScreenArea& needed, const TerminalSize& size);
+// The notice that the terminal is too small: a line with what is needed and its size now, and a
+// line that says TAVO goes on by itself and how to end it meanwhile (Ctrl+C, which the notice
+// takes in every terminal).
+struct SizeNotice {
+  std::u32string needed;
+  std::u32string going_on;
+};
+SizeNotice size_notice(const ScreenArea& needed, const TerminalSize& size);
 
 }  // namespace tavo

@@ -25,9 +25,15 @@ int signal_pipe_write = -1;
 // Where the screen is written: the terminal opened once more, a file description of our own that
 // never blocks (standard output's is shared with the shell, which must find it as it left it).
 int output = -1;
+// Where the terminal cannot be opened once more (its device belongs to another user, as after
+// su), standard output is written to, made non-blocking while the terminal is ours: these are
+// its flags as found, -1 while they are as found.
+volatile sig_atomic_t shared_output_flags = -1;
 // Raw mode is in force and the terminal shows our screen.
 volatile sig_atomic_t terminal_taken = 0;
 volatile sig_atomic_t content_rows = 0;
+// The keyboard protocol's flag is pushed on the terminal.
+volatile sig_atomic_t keyboard_protocol = 0;
 // A break signal has come; a job waiting in the background for the terminal then waits no more.
 volatile sig_atomic_t break_arrived = 0;
 // How often the process has been continued after a stop.
@@ -69,6 +75,22 @@ void write_within(const char* bytes, std::size_t length, int wait_ms) {
   }
 }
 
+// Standard output, where it is written to, does not block from now on.
+void own_shared_output() {
+  if (output >= 0 || shared_output_flags >= 0) return;
+  const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+  if (flags < 0 || (flags & O_NONBLOCK) != 0) return;
+  if (::fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) == 0) shared_output_flags = flags;
+}
+
+// Standard output's flags as found; safe in a signal handler.
+void restore_shared_output() {
+  const int flags = shared_output_flags;
+  if (flags < 0) return;
+  shared_output_flags = -1;
+  ::fcntl(STDOUT_FILENO, F_SETFL, flags);
+}
+
 void append(char* bytes, std::size_t& length, std::string_view text) {
   for (char c : text) bytes[length++] = c;
 }
@@ -84,6 +106,7 @@ void give_back_now() {
   append(bytes, length, sequence::reset_colours);
   append(bytes, length, sequence::show_cursor);
   append(bytes, length, sequence::keypad_numeric);
+  if (keyboard_protocol) append(bytes, length, sequence::pop_keyboard_protocol);
   const int rows = content_rows;
   if (rows > 0) {
     char digits[12];
@@ -98,6 +121,7 @@ void give_back_now() {
     append(bytes, length, sequence::cursor_home);
   }
   write_within(bytes, length, 0);
+  restore_shared_output();
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
 }
 
@@ -152,6 +176,9 @@ void on_crash(int signal_number) {
   ::raise(signal_number);
 }
 
+// A signal after the terminal is given back: the run is ending already, and ends with exit code 0.
+void on_late_signal(int) {}
+
 void give_back_at_exit() {
   give_back_now();
 }
@@ -190,16 +217,28 @@ void install_handlers() {
   }
 }
 
+// The handlers found at start again; but where one of them would end or stop the process, a
+// signal that the keyboard or a closed terminal sends (Ctrl+C, Ctrl+\, Ctrl+Z in the line mode
+// just given back, the hangup, a SIGTERM) stays caught until the process has ended, so that the
+// run ends as it was ending, with exit code 0.
 void remove_handlers() {
   for (std::size_t i = 0; i < handled_signals.size(); ++i) {
-    ::sigaction(handled_signals[i], &previous_actions[i], nullptr);
+    const int signal_number = handled_signals[i];
+    const bool late = signal_number == SIGINT || signal_number == SIGQUIT ||
+                      signal_number == SIGTSTP || signal_number == SIGTERM ||
+                      signal_number == SIGHUP;
+    if (late && previous_actions[i].sa_handler == SIG_DFL) {
+      set_action(signal_number, on_late_signal);
+    } else {
+      ::sigaction(signal_number, &previous_actions[i], nullptr);
+    }
   }
   if (crash_stack_set) ::sigaltstack(&previous_stack, nullptr);
   crash_stack_set = false;
 }
 
-// The terminal of standard output opened once more, for writes that never block; standard output
-// itself where it cannot be (it then blocks while the terminal does not read).
+// The terminal of standard output opened once more, for writes that never block; where it cannot
+// be, standard output itself, made non-blocking while the terminal is ours.
 int open_output() {
   const char* name = ::ttyname(STDOUT_FILENO);
   if (name != nullptr) {
@@ -237,6 +276,7 @@ bool take() {
   signal_pipe_read = pipe_ends[0];
   signal_pipe_write = pipe_ends[1];
   output = open_output();
+  keyboard_protocol = 0;
   break_arrived = 0;
   static const bool at_exit_registered = std::atexit(give_back_at_exit) == 0;
   (void)at_exit_registered;
@@ -246,6 +286,7 @@ bool take() {
 
 void release() {
   if (terminal_taken) give_back_now();
+  restore_shared_output();
   remove_handlers();
   ::close(signal_pipe_read);
   ::close(signal_pipe_write);
@@ -266,6 +307,7 @@ bool enter_raw_mode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
+  own_shared_output();
   terminal_taken = 1;
   return true;
 }
@@ -278,9 +320,20 @@ void give_back(std::string_view farewell) {
   if (!terminal_taken) return;
   terminal_taken = 0;
   write_within(farewell.data(), farewell.size(), farewell_wait_ms);
+  restore_shared_output();
+  // The line mode given back makes signals of Ctrl+C, Ctrl+\ and Ctrl+Z again: from here on they
+  // neither end nor stop the run that is ending.
+  for (const int signal_number : {SIGINT, SIGQUIT, SIGTSTP}) {
+    set_action(signal_number, on_late_signal);
+  }
+  keyboard_protocol = 0;  // the farewell pops it
   // At once, not after the output has drained: a terminal that no longer reads never drains.
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
   ::tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+void set_keyboard_protocol(bool pushed) {
+  keyboard_protocol = pushed ? 1 : 0;
 }
 
 void set_content_rows(int rows) {

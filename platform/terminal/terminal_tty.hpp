@@ -26,6 +26,10 @@ bool raw();
 // the settings found at start and the keys not yet read thrown away.
 void give_back(std::string_view farewell);
 
+// The keyboard protocol's flag is pushed on the terminal (or not): every way of giving the
+// terminal back pops it, signals and stops included.
+void set_keyboard_protocol(bool pushed);
+
 // The last row of the terminal that shows anything of ours (0: none); the shell's prompt goes
 // below it when a signal gives the terminal back.
 void set_content_rows(int rows);

@@ -24,8 +24,8 @@ timespec as_timespec(std::chrono::steady_clock::duration left) {
                   static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
 }
 
-// The window did not close in time. Nothing of the window's is left to give back that does not
-// need the display, so the process ends here.
+// The window did not close in time, or is not there yet. Nothing of the window's is left to give
+// back that does not need the display, so the process ends here.
 [[noreturn]] void end_now() {
   _exit(signal_exit_code);
 }
@@ -42,12 +42,20 @@ SignalWatcher::SignalWatcher() {
 
 SignalWatcher::~SignalWatcher() {
   stop();
-  pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
+  if (!blocked_until_exit_) pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
 }
 
-void SignalWatcher::start(std::uint32_t event_type) {
-  event_type_ = event_type;
+void SignalWatcher::end_of_run() {
+  stop();
+  blocked_until_exit_ = true;
+}
+
+void SignalWatcher::start() {
   thread_ = std::thread([this] { run(); });
+}
+
+void SignalWatcher::connect(std::uint32_t event_type) {
+  event_type_ = event_type;
 }
 
 void SignalWatcher::stop() {
@@ -65,9 +73,12 @@ void SignalWatcher::run() {
   while (sigwait(&signals_, &signal_number) != 0) {
   }
   if (stopping_) return;
+  const std::uint32_t event_type = event_type_;
+  // During the start: nothing of the window's to close yet.
+  if (event_type == 0) end_now();
   const auto deadline = std::chrono::steady_clock::now() + grace;
   SDL_Event event{};
-  event.type = event_type_;
+  event.type = event_type;
   SDL_PushEvent(&event);
   // Later signals change nothing: the first one ends the run.
   for (;;) {

@@ -12,8 +12,10 @@ namespace tavo {
 
 // A signal handler cannot wake SDL_WaitEvent (SDL resumes its poll after the interruption), so
 // the three signals are blocked in every thread and taken by one thread that waits for nothing
-// else and posts an SDL event for the first of them. Made before SDL starts, so that the threads
-// of SDL inherit the blocked signals.
+// else and posts an SDL event for the first of them. Made and started before SDL starts, so that
+// the threads of SDL inherit the blocked signals, and so that a signal during the start (SDL
+// waiting for an X server that is stopped, or reading an endless authority file) ends the
+// process at once: before the window is there, nothing is shown that would need closing.
 //
 // The event reaches the main thread only through the X server (SDL's wake-up is a message sent
 // to the server and back), and closing the window talks to the server too. When the server is
@@ -27,18 +29,24 @@ class SignalWatcher {
   SignalWatcher& operator=(const SignalWatcher&) = delete;
   ~SignalWatcher();
 
-  // Starts the waiting thread; `event_type` is the SDL event that a signal posts.
-  void start(std::uint32_t event_type);
+  // Starts the waiting thread: from now on a signal ends the process, until connect().
+  void start();
+  // The window is there: a signal from now on posts `event_type` and ends the run through it.
+  void connect(std::uint32_t event_type);
   // The window is closed: ends the waiting thread. A signal from now on comes too late to matter.
   void stop();
+  // The run has ended: as stop(), and the signals stay blocked until the process ends, so that
+  // one sent now neither ends it with another exit code than the run's nor cuts its end short.
+  void end_of_run();
 
  private:
   void run();
 
   sigset_t signals_{};
   sigset_t previous_mask_{};
-  std::uint32_t event_type_ = 0;
+  std::atomic<std::uint32_t> event_type_ = 0;  // 0: not connected yet
   std::atomic<bool> stopping_ = false;
+  bool blocked_until_exit_ = false;
   std::thread thread_;
 };
 

@@ -302,7 +302,7 @@ void SdlWindowDevice::close() {
     x11::after_end();
   }
   life_ = window_state::next(life_, LifeEvent::closed_by_program);
-  signals_->stop();
+  signals_->end_of_run();
 }
 
 // The first window size: the largest whole-number scale of 640×480 that the desktop has room for.
@@ -331,6 +331,7 @@ std::unique_ptr<Device> open_sdl_window_device() {
   ::setenv("SDL_VIDEO_X11_WMCLASS", TAVO_APP_ID, 0);
   ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVO_APP_ID, 0);
   auto signals = std::make_unique<SignalWatcher>();
+  signals->start();
   x11::before_start();
   if (SDL_Init(SDL_INIT_VIDEO) != 0 || !is_real_display(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
@@ -366,7 +367,7 @@ std::unique_ptr<Device> open_sdl_window_device() {
   }
   SDL_StartTextInput();
   x11::watch(window);
-  signals->start(signal_event);
+  signals->connect(signal_event);
   return std::make_unique<SdlWindowDevice>(window, std::move(signals), signal_event);
 }
 

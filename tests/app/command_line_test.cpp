@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/device_fit.hpp"
+#include "app/message_charset.hpp"
 
 namespace tavo::testing {
 namespace {
@@ -86,6 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
                       "tavo: unerwartetes Argument \"antenne.txt\" - Hilfe mit \"tavo --help\"."},
         ArgumentsCase{
             {""}, 2, Stream::err, "tavo: unerwartetes Argument \"\" - Hilfe mit \"tavo --help\"."},
+        // Control characters and bytes outside ASCII never reach the terminal as they are.
+        ArgumentsCase{{"\x1b]0;PWNED\a\x1b[2J"},
+                      2,
+                      Stream::err,
+                      "tavo: unerwartetes Argument \"\\e]0;PWNED\\a\\e[2J\" - Hilfe mit \"tavo "
+                      "--help\"."},
+        ArgumentsCase{{"--gr\xc3\xb6\xc3\x9f\x9b"
+                       "1m"},
+                      2,
+                      Stream::err,
+                      "tavo: unbekannte Option \"--gr\\xc3\\xb6\\xc3\\x9f\\x9b"
+                      "1m\" - Hilfe mit "
+                      "\"tavo --help\"."},
         ArgumentsCase{{"-w", "-t"},
                       2,
                       Stream::err,
@@ -105,6 +121,71 @@ TEST(CommandLine, HelpNamesEveryOptionAndWhereTheNotesAre) {
                             "/opt/tavo/share/doc/tavo/TAVO_DOC"}) {
     EXPECT_NE(parsed.reply->text.find(named), std::string::npos) << named;
   }
+}
+
+TEST(ShownArgument, EscapesEveryByteThatIsNotPrintableAscii) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"plain -x ~", "plain -x ~"},
+      {"back\\slash", "back\\\\slash"},
+      {"\a\b\t\n\v\f\r\x1b", "\\a\\b\\t\\n\\v\\f\\r\\e"},
+      {std::string_view("\0\x01\x1f\x7f", 4), "\\x00\\x01\\x1f\\x7f"},
+      {"\x80\x9b\xa0\xff", "\\x80\\x9b\\xa0\\xff"},
+      {"ab\x1b"
+       "c",
+       "ab\\ec"},
+  };
+  for (const auto& [argument, shown] : cases) EXPECT_EQ(shown_argument(argument), shown);
+}
+
+TEST(UnwrittenReply, OneGermanLineWithTheReason) {
+  const std::pair<int, std::string> cases[] = {
+      {ENOSPC, "tavo: die Ausgabe ließ sich nicht schreiben, kein Platz mehr auf dem Gerät.\n"},
+      {EBADF,
+       "tavo: die Ausgabe ließ sich nicht schreiben, die Standardausgabe ist geschlossen.\n"},
+      {EPIPE, "tavo: die Ausgabe ließ sich nicht schreiben, niemand liest sie.\n"},
+      {EIO, "tavo: die Ausgabe ließ sich nicht schreiben, Ein-/Ausgabefehler.\n"},
+      {EROFS,
+       "tavo: die Ausgabe ließ sich nicht schreiben (Fehler " + std::to_string(EROFS) + ").\n"},
+  };
+  for (const auto& [error, line] : cases) EXPECT_EQ(unwritten_reply_message(error), line);
+}
+
+// The messages in the locale's character set: ISO-8859-1 takes every character below 256 as its
+// one byte, ASCII none above 127; what a set lacks is written as German does without umlauts.
+TEST(MessageCharset, EachCharacterAsTheSetHasItOrItsStandIn) {
+  const CharacterConversion latin1 = [](char32_t c) -> std::optional<std::string> {
+    if (c > 0xFF) return std::nullopt;
+    return std::string(1, static_cast<char>(c));
+  };
+  const CharacterConversion ascii = [](char32_t) -> std::optional<std::string> {
+    return std::nullopt;
+  };
+  struct Case {
+    const CharacterConversion* convert;
+    std::string_view utf8;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {&latin1, "kein Fenster möglich", "kein Fenster m\xf6glich"},
+      {&latin1, "Abstände, Verkürzungs- ließ 80×30",
+       "Abst\xe4nde, Verk\xfcrzungs- lie\xdf 80\xd7"
+       "30"},
+      {&latin1, "Ä Ö Ü → …", "\xc4 \xd6 \xdc ? ?"},
+      {&ascii, "möglich ÄÖÜ äöü ß 80×30", "moeglich AeOeUe aeoeue ss 80x30"},
+      {&ascii, "tavo: \"--x\" - Hilfe\n", "tavo: \"--x\" - Hilfe\n"},
+      {&ascii, "π", "?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(in_character_set(c.utf8, *c.convert), c.expected) << c.utf8;
+}
+
+TEST(ModuleFaultMessage, NamesEachModuleAndItsReasonInOneLine) {
+  EXPECT_EQ(module_fault_message({"das Modul tavo-terminal.so fehlt (gesucht in /a und /a/lib)"}),
+            "TAVO: das Modul tavo-terminal.so fehlt (gesucht in /a und /a/lib).");
+  EXPECT_EQ(module_fault_message({"das Modul tavo-window.so (/a/tavo-window.so) ist gekürzt",
+                                  "das Modul tavo-terminal.so (/a/tavo-terminal.so) hat keinen "
+                                  "Einstieg tavo_open_front_end"}),
+            "TAVO: das Modul tavo-window.so (/a/tavo-window.so) ist gekürzt; das Modul "
+            "tavo-terminal.so (/a/tavo-terminal.so) hat keinen Einstieg tavo_open_front_end.");
 }
 
 // The terminal that TAVO was started in: a terminal type that can place the cursor is needed.

@@ -155,15 +155,26 @@ bool check_finds_faults() {
 
 enum class TerminalKind { symbols, sixel, kitty };
 
-// The pseudo terminal: 80×30 cells of 10×20 pixels unless said otherwise, UTF-8.
+// The pseudo terminal: 80×30 cells of 10×20 pixels unless said otherwise, UTF-8. How it answers
+// the program's questions besides the attributes: the keyboard protocol's flags (as kitty does)
+// or nothing, and the cursor position, in the column where the UTF-8 probe (a character of two
+// bytes) leaves a UTF-8 terminal (2) or one that shows each byte (3), or no answer (0).
 struct PtySetting {
   winsize size{30, 80, 800, 600};
   const char* lang = "C.UTF-8";
+  bool keyboard_protocol = false;
+  int probe_column = 0;
 };
+
+// What TAVO sends about the keyboard protocol: the question, the push of its flag, the pop.
+constexpr std::string_view protocol_question = "\x1b[?u";
+constexpr std::string_view protocol_push = "\x1b[>1u";
+constexpr std::string_view protocol_pop = "\x1b[<u";
 
 class PtySession {
  public:
-  PtySession(const char* program, TerminalKind kind, PtySetting setting = {}) : kind_(kind) {
+  PtySession(const char* program, TerminalKind kind, PtySetting setting = {})
+      : kind_(kind), setting_(setting) {
     winsize size = setting.size;
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
@@ -193,6 +204,7 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   bool started() const { return pid_ > 0 && master_ >= 0; }
+  void signal(int number) const { ::kill(pid_, number); }
   const std::string& output() const { return output_; }
 
   void type(std::string_view bytes) {
@@ -241,15 +253,25 @@ class PtySession {
       return false;
     }
     output_.append(bytes, static_cast<std::size_t>(count));
-    // The terminal's answer to the primary device attributes request.
+    // The terminal's answers, in the order of the questions: the cursor position, the keyboard
+    // protocol's flags, the primary device attributes.
     if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
       answered_ = true;
-      type(kind_ == TerminalKind::sixel ? "\x1b[?62;4;22c" : "\x1b[?62;22c");
+      std::string answers;
+      if (setting_.probe_column > 0 && output_.find("\x1b[6n") != std::string::npos) {
+        answers += "\x1b[1;" + std::to_string(setting_.probe_column) + "R";
+      }
+      if (setting_.keyboard_protocol && output_.find(protocol_question) != std::string::npos) {
+        answers += "\x1b[?0u";
+      }
+      answers += kind_ == TerminalKind::sixel ? "\x1b[?62;4;22c" : "\x1b[?62;22c";
+      type(answers);
     }
     return true;
   }
 
   TerminalKind kind_;
+  PtySetting setting_;
   int master_ = -1;
   pid_t pid_ = -1;
   std::string output_;
@@ -288,7 +310,7 @@ const char* kind_name(TerminalKind kind) {
 
 // One whole run; returns the number of failed checks.
 int run_once(const char* program, TerminalKind kind) {
-  PtySession session(program, kind);
+  PtySession session(program, kind, PtySetting{.keyboard_protocol = kind == TerminalKind::kitty});
   if (!session.started()) {
     std::printf("FAIL %s: the program could not be started on a pseudo terminal\n",
                 kind_name(kind));
@@ -382,6 +404,21 @@ int run_once(const char* program, TerminalKind kind) {
       ++failed;
     }
   }
+  // The keyboard protocol: pushed only where the terminal answered its question, and popped
+  // at the end.
+  const std::size_t push = output.find(protocol_push);
+  if (kind == TerminalKind::kitty &&
+      (push == std::string::npos || output.rfind(protocol_pop) == std::string::npos ||
+       output.rfind(protocol_pop) < output.rfind(protocol_push))) {
+    std::printf("FAIL %s: the keyboard protocol was not pushed and popped\n", kind_name(kind));
+    ++failed;
+  }
+  if (kind != TerminalKind::kitty &&
+      (push != std::string::npos || output.find(protocol_pop) != std::string::npos)) {
+    std::printf("FAIL %s: the keyboard protocol was pushed where it went unanswered\n",
+                kind_name(kind));
+    ++failed;
+  }
   if (failed == 0) {
     std::printf(
         "ok %s: %zu bytes written, no control character outside the front end's own "
@@ -391,8 +428,51 @@ int run_once(const char* program, TerminalKind kind) {
   return failed;
 }
 
+// The break in the keyboard protocol's form (Ctrl+Pause), or a signal (`signal_number`, 0 for
+// the key), at the gain diagram or at the first entry screen of a terminal that speaks the
+// protocol: the run ends (exit code 0, or the crash's signal), the protocol popped.
+int run_break(const char* program, const char* name, int returns_before, int signal_number = 0) {
+  PtySession session(program, TerminalKind::symbols, PtySetting{.keyboard_protocol = true});
+  if (!session.started()) {
+    std::printf("FAIL %s: the program could not be started on a pseudo terminal\n", name);
+    return 1;
+  }
+  session.settle();
+  for (int i = 0; i < returns_before; ++i) {
+    session.type("\r");
+    session.settle();
+  }
+  if (signal_number == 0) {
+    session.type("\x1b[57362;5u");
+  } else {
+    session.signal(signal_number);
+  }
+  const std::optional<int> status = session.wait_for_end(5s);
+  int failed = 0;
+  const std::string& output = session.output();
+  // A crash takes its course once the terminal is given back (from the signal handler); every
+  // other way ends with exit code 0.
+  const bool crash = signal_number == SIGSEGV;
+  if (!status || (crash ? !WIFSIGNALED(*status) || WTERMSIG(*status) != SIGSEGV
+                        : !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)) {
+    std::printf("FAIL %s: the run did not end as it should\n", name);
+    ++failed;
+  }
+  const std::size_t push = output.find(protocol_push);
+  if (push == std::string::npos || output.rfind(protocol_pop) == std::string::npos ||
+      output.rfind(protocol_pop) < push) {
+    std::printf("FAIL %s: the keyboard protocol was not pushed and popped\n", name);
+    ++failed;
+  }
+  if (failed == 0) std::printf("ok %s: the break ended the run, the protocol popped\n", name);
+  return failed;
+}
+
 // The typical run on a terminal set up otherwise; returns the number of failed checks.
-//   ascii: LANG=C, whose character set is ASCII: not a byte above 0x7F is written.
+//   ascii: LANG=C, whose character set is ASCII, on a terminal that shows the probe's two bytes
+//     as two characters: not a byte above 0x7F is written but the probe's.
+//   utf8_under_c: LANG=C on a terminal that decodes UTF-8 (the probe moved the cursor by one
+//     column): the screens in UTF-8, umlauts and ß included.
 //   no_size: a terminal that says it has 0×0 cells (a serial line): the run goes on as on 80×30.
 int run_typical(const char* program, const char* name, PtySetting setting, bool ascii_only) {
   PtySession session(program, TerminalKind::symbols, setting);
@@ -417,7 +497,10 @@ int run_typical(const char* program, const char* name, PtySetting setting, bool 
     ++failed;
   }
   if (ascii_only) {
+    // The probe of the terminal at start is the one character beyond ASCII.
+    const std::size_t probe = output.find("\x1b[H\xC3\xA4\x1b[6n");
     for (std::size_t i = 0; i < output.size(); ++i) {
+      if (probe != std::string::npos && i >= probe && i < probe + 5) continue;
       if (static_cast<std::uint8_t>(output[i]) >= 0x80) {
         std::printf("FAIL %s: byte %02X at %zu of %zu\n", name,
                     static_cast<std::uint8_t>(output[i]), i, output.size());
@@ -427,9 +510,13 @@ int run_typical(const char* program, const char* name, PtySetting setting, bool 
     }
   }
   const std::vector<std::string_view> shown = {
-      "Geben Sie die untere Grenzfrequenz", "LOGPERIODIC ANT.", "1 = ENDE",
+      "Geben Sie die untere Grenzfrequenz",
+      "LOGPERIODIC ANT.",
+      "1 = ENDE",
       ascii_only ? "Element-Verkurzungsfaktor" : "Element-Verkürzungsfaktor",
-      ascii_only ? "=====" : "═════"};
+      ascii_only ? "=====" : "═════",
+      ascii_only ? "Dunne, weise" : "Dünne, weiße",
+      ascii_only ? "kurzeste" : "daß"};
   for (std::string_view text : shown) {
     if (output.find(text) == std::string::npos) {
       std::printf("FAIL %s: '%s' never shown\n", name, std::string(text).c_str());
@@ -456,7 +543,14 @@ int main(int argc, char** argv) {
   for (TerminalKind kind : {TerminalKind::symbols, TerminalKind::sixel, TerminalKind::kitty}) {
     failed += run_once(argv[1], kind);
   }
-  failed += run_typical(argv[1], "ascii", PtySetting{.lang = "C"}, true);
+  failed += run_typical(argv[1], "ascii", PtySetting{.lang = "C", .probe_column = 3}, true);
+  failed += run_typical(argv[1], "ascii_unanswered", PtySetting{.lang = "C"}, true);
+  failed += run_typical(argv[1], "utf8_under_c", PtySetting{.lang = "C", .probe_column = 2}, false);
+  failed += run_break(argv[1], "break_gain_diagram", 0);
+  failed += run_break(argv[1], "break_entry", 3);
+  failed += run_break(argv[1], "sigterm_entry", 3, SIGTERM);
+  failed += run_break(argv[1], "sighup_gain_diagram", 0, SIGHUP);
+  failed += run_break(argv[1], "crash_entry", 3, SIGSEGV);
   failed += run_typical(argv[1], "no_size", PtySetting{.size = winsize{}}, false);
   return failed == 0 ? 0 : 1;
 }

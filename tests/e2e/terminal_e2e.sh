@@ -80,16 +80,22 @@ wait_for overflow "Eingabe:"
 t send-keys -t overflow s Enter
 finished overflow 139
 
-# Too small: one line says so, with the 80×30 that the graphics screens need as symbols (tmux
-# draws no pictures); keys typed meanwhile wait; a larger window shows the screen.
+# Too small: a line says so, with the 80×30 that the graphics screens need as symbols (tmux
+# draws no pictures), and a second how it goes on; keys typed meanwhile are the notice's and
+# never reach the program; a larger window shows the screen; Ctrl+C at the notice ends the run.
 start small 70 20 "$demo"
 wait_for small "Das Terminal ist zu klein: TAVO braucht 80×30 Zeichen (jetzt 70×20)."
+wait_for small "TAVO geht von selbst weiter, sobald es"
 t send-keys -t small 7
+sleep 0.2
 t resize-window -t small -x 80 -y 30
-wait_for small "Eingabe: 7"
+wait_for small "Eingabe:"
+t send-keys -t small 8
+wait_for small "Eingabe: 8"
+[[ $(row small 3) == "Eingabe: 8" ]] || fail "a key typed at the notice reached the program: $(row small 3)"
 t resize-window -t small -x 60 -y 30
 wait_for small "zu klein"
-kill -HUP "$(program_pid small)"
+t send-keys -t small C-c
 finished small
 
 # ---- TAVO itself. ----
@@ -150,13 +156,20 @@ if ! ldd "$program" | grep -q libasan; then
   finished small_memory
 fi
 
-# Where the graphics screens are symbols, 80×25 is too small: the message names 80×30; a RETURN
-# typed meanwhile waits in type-ahead; made larger, TAVO goes on, made smaller again at a
-# graphics screen, the message is back.
-start size 80 25 "$program"
-wait_for size "Das Terminal ist zu klein: TAVO braucht 80×30 Zeichen (jetzt 80×25)."
+# Where the graphics screens are symbols, 80×24 is too small: the notice names 80×30; a RETURN
+# typed meanwhile is the notice's, not the gain diagram's; made larger, TAVO goes on, made
+# smaller again at a graphics screen, the notice is back.
+start size 80 24 "$program"
+wait_for size "Das Terminal ist zu klein: TAVO braucht 80×30 Zeichen (jetzt 80×24)."
+[[ $(row size 2) == "TAVO geht von selbst weiter, sobald es groß genug ist. Strg+C beendet TAVO." ]] ||
+  fail "the notice's second line: $(row size 2)"
 t send-keys -t size Enter
+sleep 0.2
 t resize-window -t size -x 80 -y 30
+wait_for size "DIAGRAMM ZUR ERMITTLUNG"
+sleep 0.3
+pane size | grep -qF "Seitenansicht" && fail "a RETURN typed at the notice reached the gain diagram"
+t send-keys -t size Enter
 wait_for size "Seitenansicht"
 t resize-window -t size -x 80 -y 28
 wait_for size "TAVO braucht 80×30 Zeichen (jetzt 80×28)."

@@ -32,8 +32,10 @@ to_closing=$(typical_keys menu)
 #   KEYS are typed, then the program must wait for the next key, showing the frame of that wait;
 #   END: key:KEYS (xdotool key), close (the close button), a signal (TERM, HUP, INT; SEGV as a
 #        crash) sent to the program, frozen:SIGNAL (the signal sent while the X server is
-#        stopped: the program must end within 2 s without it), or "-" when the keys themselves
-#        end the run (a failure report).
+#        stopped: the program must end within 2 s without it), start_frozen:SIGNAL (the X server
+#        stopped before the program starts, the signal sent while it waits for the server),
+#        endless_authority:SIGNAL (XAUTHORITY=/dev/zero, the signal sent while the start reads
+#        it), or "-" when the keys themselves end the run (a failure report).
 #   WINDOW AFTER: gone (the program ends at once), or kept:key / kept:close (the last text screen
 #        stays, exactly as the model leaves it, until a key or the close button ends the program
 #        with exit code 0).
@@ -56,6 +58,9 @@ exit_paths=(
   "close_entry|$to_entry|close|0|gone"
   "sigterm_frozen_display_entry|$to_entry|frozen:TERM|0|gone"
   "sighup_frozen_display_gain_diagram|$to_gain|frozen:HUP|0|gone"
+  "sigterm_frozen_display_start|-|start_frozen:TERM|0|gone"
+  "sigint_frozen_display_start|-|start_frozen:INT|0|gone"
+  "sigterm_endless_authority_start|-|endless_authority:TERM|0|gone"
   "crash_entry|$to_entry|SEGV|139|gone"
   "crash_gain_diagram|$to_gain|SEGV|139|gone"
   # Last: Ctrl+ScrollLock leaves Scroll Lock on in the X server.
@@ -83,9 +88,37 @@ window_gone() {
 
 start_x
 
+# A signal before the program has a window: it must end within 1 s all the same.
+signal_at_start() {
+  local name=$1 end=$2 code=$3
+  if [[ $end == start_frozen:* ]]; then
+    kill -STOP "$xvfb_pid"
+    "$tavo" > "$work/$name.out" 2> "$work/$name.err" &
+  else
+    XAUTHORITY=/dev/zero "$tavo" > "$work/$name.out" 2> "$work/$name.err" &
+  fi
+  program_pid=$!
+  sleep 0.5
+  kill -0 "$program_pid" 2> /dev/null || fail "$name: the program ended before the signal"
+  kill -"${end#*:}" "$program_pid"
+  ends_with "$name (no window yet)" "$code" 1
+  kill -CONT "$xvfb_pid"
+  for _ in $(seq 40); do
+    window_gone && break
+    sleep 0.05
+  done
+  window_gone || fail "$name: a window is left"
+}
+
 # One row of the table.
 run_exit_path() {
   local name=$1 keys=$2 end=$3 code=$4 after=$5 model_end wait_frame
+  case $end in
+    start_frozen:* | endless_authority:*)
+      signal_at_start "$name" "$end" "$code"
+      return
+      ;;
+  esac
   start "$name" "$tavo" || return 1
   # The frames as the model has them: the break key as a break, RETURN as RETURN.
   case $end in

@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes, with arbitrary pauses between them, to the terminal's key decoder.
+// Feeds arbitrary bytes, with arbitrary pauses between them, to the terminal's key decoder, with
+// or without a wait for the terminal's answers.
 // Whatever arrives: the decoder never gives more keys than bytes, every Left arrow carries no
 // character code, and once the line has been quiet long enough nothing stays pending.
 #include <chrono>
@@ -23,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TerminalKeyDecoder decoder;
   tavo::Keyboard keyboard;
   TerminalKeyDecoder::TimePoint now{};
+  // An input of odd length ends in the time for which the terminal's answers are awaited, in
+  // steps of 20 ms.
+  if (size % 2 == 1) decoder.expect_answer(now + std::chrono::milliseconds(20 * data[size - 1]));
   std::size_t bytes = 0;
   // Each input byte pair: a pause in milliseconds (0-255), then the byte that arrives after it.
   for (std::size_t i = 0; i + 1 < size; i += 2) {

@@ -96,7 +96,9 @@ done
 
 # The installed program's options: arguments, exit code, stream, first line.
 bin=$usr/bin/tavo
-no_display=(env -u DISPLAY -u WAYLAND_DISPLAY)
+# In a UTF-8 locale, whatever the test was started in: the lines are written in the locale's
+# character set (the other sets are checked in tests/e2e/command_line_e2e.sh).
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8)
 cases=(
   "--version|0|out|TAVO $version"
   "-V|0|out|TAVO $version"

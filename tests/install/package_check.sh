@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Debian package that scripts/package built: its control fields (dpkg-deb -I), its
-# file list (dpkg-deb -c), the gzipped manual pages and changelog, and lintian, which must
-# report no error; its warnings are listed.
+# file list (dpkg-deb -c), the gzipped manual pages and changelog, the hardening of every program
+# and module in it (read-only relocations, bound at start), and lintian --pedantic, which must
+# report no error and no hardening tag (among them the fortified functions); its warnings are
+# listed.
 #   package_check.sh PACKAGE.deb VERSION
 # VERSION is the project's version, which the package's file name and control fields carry.
 set -euo pipefail
@@ -50,14 +52,22 @@ for file in usr/bin/tavo-nec usr/share/man/man1/tavo-nec.1.gz usr/share/man/de/m
   grep -qxF "$file" "$root/files" || fail "package lacks $file"
 done
 grep -q '^ Recommends: .*nec2c' "$root/info" || fail "the package does not recommend nec2c"
-[[ $("$root/tree/usr/bin/tavo-nec" --version | head -n 1) == "tavo-nec (TAVO 6.0)" ]] ||
+[[ $("$root/tree/usr/bin/tavo-nec" --version | head -n 1) == "tavo-nec (TAVO $version)" ]] ||
   fail "the packaged tavo-nec does not run"
 
-lintian --fail-on error --tag-display-limit 0 "$deb" > "$root/lintian" 2>&1 || {
+# The programs and the front-end modules, linked alike.
+for file in $(cd "$root/tree" && find . -type f \( -path './usr/bin/*' -o -name '*.so' \)); do
+  elf=$root/tree/$file
+  readelf -lW "$elf" | grep -q GNU_RELRO || fail "$file: no read-only relocations (-z relro)"
+  readelf -dW "$elf" | grep -qE 'BIND_NOW|FLAGS_1.*NOW' || fail "$file: not bound at start (-z now)"
+done
+
+lintian --display-info --pedantic --fail-on error --tag-display-limit 0 "$deb" > "$root/lintian" 2>&1 || {
   cat "$root/lintian" >&2
   fail "lintian reports errors"
 }
 grep -E '^[EW]: ' "$root/lintian" || true
+grep -E '^[EWIP]: .*hardening-' "$root/lintian" && fail "lintian finds the package not hardened"
 echo "lintian: $(grep -c '^E: ' "$root/lintian" || true) errors, $(grep -c '^W: ' "$root/lintian" || true) warnings"
 
 ((failures == 0)) || exit 1

@@ -22,6 +22,7 @@ struct KeyCase {
   int settle_at_ms;  // the decoder is asked to settle at this time; -1: not asked
   std::vector<Key> keys;
   bool break_requested = false;
+  int answer_until_ms = -1;  // the terminal's answers are awaited until then; -1: none asked for
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) {
@@ -141,14 +142,43 @@ const std::vector<KeyCase> key_cases = {
        "7"}},
      timed_out,
      {code('7')}},
-    {"GraphicsAnswerIgnored",
+    {"StringsOfTheTerminalIgnoredWhileItsAnswersAreAwaited",
      {{0,
        "\x1b_Gi=31;OK\x1b\\"
        "\x1b]11;rgb:0/0/0\x07"
+       "\x1bP1$r0m\x1b\\"
        "5"}},
      timed_out,
-     {code('5')}},
+     {code('5')},
+     false,
+     2000},
     {"AltPIsAKey", {{0, "\x1bP"}}, timed_out, {Key::without_code()}},
+    // Alt with P ] _ ^ X at any other time: a key, and what is typed after it stays typed.
+    {"AltShiftPThenANumber",
+     {{0, "\x1bP"}, {100, "144\r"}},
+     -1,
+     {Key::without_code(), code('1'), code('4'), code('4'), code(13)}},
+    {"AltBracketThenANumber",
+     {{0, "\x1b]"}, {100, "7\r"}},
+     -1,
+     {Key::without_code(), code('7'), code(13)}},
+    {"AltUnderscoreCaretAndX",
+     {{0, "\x1b_"}, {100, "1\x1b^"}, {200, "2\x1bX"}, {300, "3"}},
+     -1,
+     {Key::without_code(), code('1'), Key::without_code(), code('2'), Key::without_code(),
+      code('3')}},
+    {"AltShiftPAfterTheAnswersCame",
+     {{0, "\x1b[?62c"}, {500, "\x1bP"}, {600, "1"}},
+     -1,
+     {Key::without_code(), code('1')},
+     false,
+     2000},
+    {"AltShiftPAfterTheAnswerWaitEnded",
+     {{2100, "\x1bP"}, {2200, "1"}},
+     -1,
+     {Key::without_code(), code('1')},
+     false,
+     2000},
     {"KeypadInApplicationMode",
      {{0, "\x1bOq\x1bOn\x1bOM"}},
      timed_out,
@@ -164,6 +194,35 @@ const std::vector<KeyCase> key_cases = {
      -1,
      {code('7')}},
     {"AnswerSplitInItsDigits", {{0, "\x1b[?6"}, {timed_out + 100, "2;22c"}}, timed_out * 3, {}},
+    // An answer whose rest comes only after the wait for it has ended: its rest is still no key.
+    {"AnswerSplitByMoreThanItsWait",
+     {{50, "\x1b[?62;"}, {2550, "4c"}, {2700, "144\r"}},
+     -1,
+     {code('1'), code('4'), code('4'), code(13)},
+     false,
+     2000},
+    {"KeyboardProtocolAnswerSplitByMoreThanItsWait",
+     {{50, "\x1b[?"}, {2550, "1u"}, {2700, "5"}},
+     -1,
+     {code('5')},
+     false,
+     2000},
+    // Digits typed after an answer cut short that never ends are keys all the same.
+    {"DigitsAfterAnAnswerCutShortEndedByReturn",
+     {{50, "\x1b[?62;"}, {2100, "12\r"}},
+     -1,
+     {code('1'), code('2'), code(13)},
+     false,
+     2000},
+    {"DigitsAfterAnAnswerCutShortThatNeverEnds",
+     {{50, "\x1b[?62;"}, {2100, "12"}},
+     8000,
+     {code('1'), code('2')},
+     false,
+     2000},
+    // The cursor position is the answer only while answers are awaited, else Shift+F3.
+    {"CursorReportWhileAwaitedIsNoKey", {{0, "\x1b[3;7R8"}}, -1, {code('8')}, false, 2000},
+    {"CursorReportFormLaterIsAKey", {{0, "\x1b[1;2R8"}}, -1, {Key::without_code(), code('8')}},
     // The numeric keypad in application mode: its keys type their characters, the decimal key
     // (and the German layout's separator there) a point; the main keyboard's comma stays one.
     {"ApplicationKeypadDigits",
@@ -192,7 +251,10 @@ TEST_P(KeyDecoding, GivesTheKeys) {
   TerminalKeyDecoder decoder;
   Keyboard keyboard;
   const TerminalKeyDecoder::TimePoint start{};
+  if (c.answer_until_ms >= 0) decoder.expect_answer(start + milliseconds(c.answer_until_ms));
   for (const Feed& feed : c.feeds) {
+    // The device settles what has waited out its time before it reads what has come.
+    decoder.expire(start + milliseconds(feed.at_ms), keyboard);
     for (char byte : feed.bytes) {
       decoder.feed(static_cast<std::uint8_t>(byte), start + milliseconds(feed.at_ms), keyboard);
     }
@@ -297,6 +359,135 @@ TEST(KeyDecoder, AnEscapeWhileTheAnswerIsAwaitedCountsWhenTheWaitEnds) {
   }
   decoder.feed(0x1b, start + 2200ms, keyboard);
   EXPECT_EQ(decoder.deadline(), std::optional(start + 2200ms + TerminalKeyDecoder::escape_timeout));
+}
+
+std::vector<Key> decoded(const std::string& bytes) {
+  TerminalKeyDecoder decoder;
+  Keyboard keyboard;
+  for (char byte : bytes) decoder.feed(static_cast<std::uint8_t>(byte), {}, keyboard);
+  decoder.expire(TerminalKeyDecoder::TimePoint{} + milliseconds(timed_out), keyboard);
+  std::vector<Key> keys;
+  while (keyboard.has_key()) keys.push_back(keyboard.take_key());
+  return keys;
+}
+
+// Every key that TAVO takes reads the same whether the terminal sends it as it always did or in
+// the keyboard protocol's form (with its "disambiguate" flag, which TAVO asks for).
+TEST(KeyDecoder, ReadsTheKeyboardProtocolAsTheKeysWithoutIt) {
+  struct Form {
+    const char* key;
+    std::string legacy;
+    std::string protocol;
+  };
+  const std::vector<Form> forms = {
+      {"Escape", "\x1b", "\x1b[27u"},
+      {"Shift+Escape", "\x1b", "\x1b[27;2u"},
+      {"RETURN", "\r", "\r"},
+      {"Shift+RETURN", "\r", "\x1b[13;2u"},
+      {"Ctrl+RETURN", "\r", "\x1b[13;5u"},
+      {"Alt+RETURN", "\x1b\r", "\x1b[13;3u"},
+      {"Backspace", "\x7f", "\x7f"},
+      {"Ctrl+Backspace", "\x08", "\x1b[127;5u"},
+      {"Alt+Backspace", "\x1b\x7f", "\x1b[127;3u"},
+      {"Tab", "\t", "\t"},
+      {"Shift+Tab", "\x1b[Z", "\x1b[9;2u"},
+      {"Left", "\x1b[D", "\x1b[D"},
+      {"Ctrl+Left", "\x1b[1;5D", "\x1b[1;5D"},
+      {"F1", "\x1bOP", "\x1bOP"},
+      {"Insert", "\x1b[2~", "\x1b[2~"},
+      {"Ctrl+C", "\x03", "\x1b[99;5u"},
+      {"Ctrl+A", "\x01", "\x1b[97;5u"},
+      {"Ctrl+Z", "\x1a", "\x1b[122;5u"},
+      {"Ctrl+Shift+A", "\x01", "\x1b[97;6u"},
+      {"Ctrl+C with Caps Lock", "\x03", "\x1b[99;69u"},
+      {"Ctrl+[", "\x1b\x1b", "\x1b[91;5u\x1b"},
+      {"Ctrl+\\", "\x1c", "\x1b[92;5u"},
+      {"Ctrl+]", "\x1d", "\x1b[93;5u"},
+      {"Ctrl+Space", std::string(1, '\0'), "\x1b[32;5u"},
+      {"Ctrl+2", std::string(1, '\0'), "\x1b[50;5u"},
+      {"Ctrl+6", "\x1e", "\x1b[54;5u"},
+      {"Ctrl+/", "\x1f", "\x1b[47;5u"},
+      {"Ctrl+8", "\x7f", "\x1b[56;5u"},
+      {"Ctrl+1", "1", "\x1b[49;5u"},
+      {"Ctrl+period", ".", "\x1b[46;5u"},
+      {"Ctrl+ä", "\xC3\xA4", "\x1b[228;5u"},
+      {"Alt+x", "\x1bx", "\x1b[120;3u"},
+      {"Alt+Shift+P", "\x1bP", "\x1b[112;4u"},
+      {"Alt+ä", "\x1b\xC3\xA4", "\x1b[228;3u"},
+      {"Ctrl+Alt+a", "\x1b\x01", "\x1b[97;7u"},
+      {"digits, point, comma, e", "1.5,e", "1.5,e"},
+      {"Shift+letter", "E", "E"},
+      {"umlauts and sharp s", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F",
+       "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F"},
+      {"keypad 1, point, Enter", "\x1bOq\x1bOn\x1bOM", "\x1b[57400u\x1b[57409u\x1b[57414u"},
+      {"keypad separator", "\x1bOl", "\x1b[57416u"},
+      {"keypad Left", "\x1b[D", "\x1b[57417u"},
+      {"Shift alone, Caps Lock alone", "", "\x1b[57441;2u\x1b[57358u"},
+  };
+  for (const Form& form : forms) {
+    const std::vector<Key> legacy = decoded(form.legacy);
+    EXPECT_EQ(decoded(form.protocol), legacy) << form.key;
+    EXPECT_EQ(legacy.empty(), form.legacy.empty()) << form.key;
+  }
+  // The break: Ctrl+Pause and Ctrl+ScrollLock have no form but the protocol's.
+  for (const std::string& ctrl_break :
+       {std::string("\x1b[57362;5u"), std::string("\x1b[57359;5u")}) {
+    TerminalKeyDecoder decoder;
+    Keyboard keyboard;
+    for (char byte : ctrl_break) decoder.feed(static_cast<std::uint8_t>(byte), {}, keyboard);
+    EXPECT_TRUE(keyboard.break_requested());
+    EXPECT_FALSE(keyboard.has_key());
+  }
+}
+
+// The terminal's answers to the questions at start: the keyboard protocol's flags, the cursor
+// position, the attributes last; none of them is a key.
+TEST(KeyDecoder, ReadsTheAnswersToItsQuestions) {
+  using namespace std::chrono_literals;
+  struct Answers {
+    std::string bytes;
+    bool keyboard_protocol;
+    std::optional<TerminalKeyDecoder::CursorPosition> cursor;
+  };
+  for (const Answers& answers : {
+           Answers{"\x1b[?0u\x1b[1;3R\x1b[?62;22c", true, {{1, 3}}},
+           Answers{"\x1b[1;2R\x1b[?62;22c", false, {{1, 2}}},
+           Answers{"\x1b[?1;2c", false, std::nullopt},
+       }) {
+    TerminalKeyDecoder decoder;
+    Keyboard keyboard;
+    decoder.expect_answer(TerminalKeyDecoder::TimePoint{} + 2s);
+    for (char byte : answers.bytes) decoder.feed(static_cast<std::uint8_t>(byte), {}, keyboard);
+    EXPECT_EQ(decoder.keyboard_protocol_reported(), answers.keyboard_protocol) << answers.bytes;
+    EXPECT_EQ(decoder.cursor_reported(), answers.cursor) << answers.bytes;
+    EXPECT_TRUE(decoder.sixel_reported()) << answers.bytes;
+    EXPECT_FALSE(keyboard.has_key()) << answers.bytes;
+  }
+}
+
+// Inputs of the key fuzzer (a pause in milliseconds, then the byte that comes after it, pair by
+// pair) that once left a sequence pending after the line had long been quiet.
+TEST(KeyDecoder, SettlesEverythingOnceTheLineIsQuiet) {
+  using namespace std::chrono_literals;
+  const std::vector<std::string> inputs = {
+      // A report begun (ESC [ =) and cut short: it stayed "waiting for its rest" for good.
+      std::string("\xdd\x5b\x00\xb0\xb0\x1b\x1b\x5b\x00\x3d\x3d\x29\x3d", 13),
+  };
+  for (const std::string& input : inputs) {
+    for (const bool answer_awaited : {false, true}) {
+      TerminalKeyDecoder decoder;
+      Keyboard keyboard;
+      TerminalKeyDecoder::TimePoint now{};
+      if (answer_awaited) decoder.expect_answer(now + 2s);
+      for (std::size_t i = 0; i + 1 < input.size(); i += 2) {
+        now += milliseconds(static_cast<std::uint8_t>(input[i]));
+        decoder.expire(now, keyboard);
+        decoder.feed(static_cast<std::uint8_t>(input[i + 1]), now, keyboard);
+      }
+      decoder.expire(now + 10s, keyboard);
+      EXPECT_FALSE(decoder.deadline()) << answer_awaited;
+    }
+  }
 }
 
 // Typed bytes of a single-byte character set (ISO-8859-1 here, ASCII below): each read as its

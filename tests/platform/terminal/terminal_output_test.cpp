@@ -338,14 +338,22 @@ class GraphicsCells : public testing::ConsoleTest {
   GraphicsCells() { session.select_mode(DisplayMode::graphics_640x480); }
 };
 
-TEST_F(GraphicsCells, TextCellsShowAsCharactersWhereThePixelsAreThatCharacter) {
+TEST_F(GraphicsCells, TextCellsShowAsCharactersWhereTheirGlyphShowsAlsoUnderLines) {
   session.set_colours(14);
   session.set_cursor(2, 3);
   session.write_text("GEWINN \x84");
   session.set_cursor(5, 1);
   session.write_text("Linie");
-  // A line drawn across the second cell of "Linie" after the text.
-  for (int x = 8; x < 16; ++x) screen.drawing_surface().at(x, 4 * cell_height + 15) = 12;
+  // After the text: a line of another colour across the second cell of "Linie" (and down
+  // through its glyph), the fourth cell covered by a box of another colour, and a line of the
+  // text's own colour beside the glyph of the fifth.
+  GraphicsSurface& surface = screen.drawing_surface();
+  for (int x = 8; x < 16; ++x) surface.at(x, 4 * cell_height + 15) = 12;
+  for (int y = 4 * cell_height; y < 5 * cell_height; ++y) surface.at(11, y) = 12;
+  for (int y = 4 * cell_height; y < 5 * cell_height; ++y) {
+    for (int x = 24; x < 32; ++x) surface.at(x, y) = 12;
+  }
+  surface.at(32, 4 * cell_height) = 14;
 
   const TerminalFrame frame = symbol_frame(screen, screen_columns, graphics_rows, false);
   ASSERT_EQ(frame.rows, graphics_rows);
@@ -353,8 +361,10 @@ TEST_F(GraphicsCells, TextCellsShowAsCharactersWhereThePixelsAreThatCharacter) {
   EXPECT_EQ(frame.at(2, 3), (TerminalCell{U'G', yellow, TerminalColour::indexed(0), false}));
   EXPECT_EQ(frame.at(2, 10).glyph, U'\u00E4');
   EXPECT_EQ(frame.at(5, 1).glyph, U'L');
-  EXPECT_NE(frame.at(5, 2).glyph, U'i');
+  EXPECT_EQ(frame.at(5, 2), (TerminalCell{U'i', yellow, TerminalColour::indexed(0), false}));
   EXPECT_EQ(frame.at(5, 3).glyph, U'n');
+  EXPECT_NE(frame.at(5, 4).glyph, U'i');
+  EXPECT_NE(frame.at(5, 5).glyph, U'e');
 
   // In RGB the character keeps the colour of its palette entry.
   const TerminalFrame rgb = symbol_frame(screen, screen_columns, graphics_rows, true);

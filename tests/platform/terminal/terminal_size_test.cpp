@@ -50,10 +50,16 @@ TEST(TerminalSize, NeedsThirtyRowsForGraphicsAsSymbols) {
     EXPECT_EQ(screen_fits(TerminalSize{c.columns, c.rows, 0, 0}, c.mode, c.pictures), c.fits)
         << c.columns << "x" << c.rows << " pictures " << c.pictures;
   }
-  EXPECT_EQ(size_message(screen_area(false), TerminalSize{80, 25, 0, 0}),
-            U"Das Terminal ist zu klein: TAVO braucht 80×30 Zeichen (jetzt 80×25).");
-  EXPECT_EQ(size_message(screen_area(true), TerminalSize{70, 20, 0, 0}),
+  const SizeNotice at_80x24 = size_notice(screen_area(false), TerminalSize{80, 24, 0, 0});
+  EXPECT_EQ(at_80x24.needed,
+            U"Das Terminal ist zu klein: TAVO braucht 80×30 Zeichen (jetzt 80×24).");
+  EXPECT_EQ(at_80x24.going_on,
+            U"TAVO geht von selbst weiter, sobald es groß genug ist. Strg+C beendet TAVO.");
+  EXPECT_EQ(size_notice(screen_area(true), TerminalSize{70, 20, 0, 0}).needed,
             U"Das Terminal ist zu klein: TAVO braucht 80×25 Zeichen (jetzt 70×20).");
+  // Each line fits the 80 columns of the smallest terminal that TAVO takes.
+  EXPECT_LE(at_80x24.needed.size(), 80u);
+  EXPECT_LE(at_80x24.going_on.size(), 80u);
 }
 
 TEST(TerminalSize, CentresTheScreenAreaOnALargerTerminal) {
