@@ -27,7 +27,7 @@ std::string usage(std::string_view doc_folder) {
 }
 
 std::string version(std::string_view build_version) {
-  std::string text = "TAVO 6.0\n";
+  std::string text = "TAVO " TAVO_VERSION "\n";
   text += build_version;
   text += '\n';
   return text;

@@ -32,8 +32,13 @@ Surroundings look_around() {
 
 LoadedFrontEnd try_window() {
   if constexpr (!window_built) return {};
-  // Without a display to reach, the window's libraries are not even loaded.
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return {};
+  // Here only X11 and Wayland are real displays, and neither is reachable without its variable
+  // (an empty one names none): without one the window's libraries are not even loaded.
+  auto named = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+  };
+  if (!named("DISPLAY") && !named("WAYLAND_DISPLAY")) return {};
   return load_front_end(FrontEndKind::window);
 }
 

@@ -123,7 +123,7 @@ void check_range(std::uint64_t begin, std::uint64_t end, Counts& counts) {
       const bool below = is_below_power_of_ten(text, again);
       if (below) ++counts.below_power_of_ten;
       report(below ? "round trip, below a power of ten" : "round trip", bits,
-             "[" + text + "] became [" + again + "]");
+             std::string("[").append(text).append("] became [").append(again).append("]"));
     }
 
     // Half a unit of the seventh digit, with room for the rounding of the 18-digit expansion

@@ -217,8 +217,19 @@ row "key -> screen, slowest ms" "$(latency tavo max)" "$(latency bare max)" "-" 
 program_pid=$!
 window=$(xdotool search --sync --name '^TAVO$' | head -n 1)
 sleep 0.5
-keys=(Return Return Return 1 4 4 Return 1 4 6 Return period 9 4 Return period 1 Return Return
-      Return 0 period 9 Return 0 period 1 5 Return Return 1 Return)
+# The typical run with its detour through the menu, up to the closing screen, as X key names (a
+# point is "period").
+source tests/e2e/typical_run.sh
+keys=()
+while read -r wait typed; do
+  for ((i = 0; i < ${#typed}; ++i)); do
+    key=${typed:i:1}
+    [[ $key == . ]] && key=period
+    keys+=("$key")
+  done
+  keys+=(Return)
+  [[ $wait == menu ]] && break
+done < <(typical_lines detour)
 "$bin/bench/tavo_next_screen_probe" -w "$window" "${keys[@]}" > "$work/next_screens"
 kill "$program_pid" 2>/dev/null || true
 wait "$program_pid" 2>/dev/null || true

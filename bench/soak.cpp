@@ -26,6 +26,7 @@
 #include "app/program_flow.hpp"
 #include "console/device.hpp"
 #include "console/text_screen.hpp"
+#include "tools/typical_lines.hpp"
 
 // The heap in use is counted here, at every allocation and release of the program: the malloc
 // statistics also count the released blocks that the allocator keeps in its per-thread cache,
@@ -75,7 +76,10 @@ const std::array<PassKind, 7> pass_kinds = {{
      {"LOGPERIODIC ANT. 14 bis 30 MHz"},
      ""},
     {"negative shortening factor", {"-3", "0.2"}, {"FAKTOR=-3 ", "FAKTOR  = .2 "}, ""},
-    {"space factor zero: the menu again", {"0.5", "0"}, {}, std::string(tavo::menu_texts::spacing_prompt) + "0"},
+    {"space factor zero: the menu again",
+     {"0.5", "0"},
+     {},
+     std::string(tavo::menu_texts::spacing_prompt) + "0"},
     {"new antenna, band upside down and factors far outside",
      {"2", "1000", "10", ".5", ".3", ""},
      {"LOGPERIODIC ANT. 1000 bis 10 MHz", "FAKTOR= .5 "},
@@ -125,8 +129,11 @@ double growth_percent(double first, double last) {
 class SoakDevice final : public tavo::Device {
  public:
   SoakDevice(long first, long end) : next_pass_(first), end_pass_(end) {
-    for (const char* line : {"", "", "", "144", "146", ".94", ".1", ""}) queue(line);
-    queue("");  // the first results screen's wait
+    // The typical run up to its first results screen's wait.
+    for (const tavo::typical_run::Line& line : tavo::typical_run::lines(false)) {
+      queue(std::string(line.typed));
+      if (line.wait == "results") break;
+    }
   }
   void present(const tavo::TextScreen& screen) override { screen_ = &screen; }
   void pump(tavo::Keyboard&) override {}

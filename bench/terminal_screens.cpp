@@ -23,11 +23,10 @@
 #include "platform/terminal/terminal_graphics.hpp"
 #include "platform/terminal/terminal_output.hpp"
 #include "platform/terminal/terminal_picture.hpp"
+#include "tools/typical_lines.hpp"
 
 namespace {
 
-constexpr const char* typed_lines[] = {"", "", "",    "144",  "146", ".94", ".1",
-                                       "", "", "0.9", "0.15", "",    "1",   ""};
 constexpr const char* line_screens[] = {
     "gain diagram",   "construction 1", "construction 2", "entry 1", "entry 2",
     "entry 3",        "entry 4",        "entry summary",  "results", "menu",
@@ -39,11 +38,8 @@ constexpr int results_line = 8;
 class EncodingDevice final : public tavo::Device {
  public:
   explicit EncodingDevice(std::string dump_folder) : dump_folder_(std::move(dump_folder)) {
-    for (const char* line : typed_lines) {
-      for (const char* c = line; *c != 0; ++c) {
-        keys_.push_back(tavo::Key::character(static_cast<std::uint8_t>(*c)));
-      }
-      keys_.push_back(tavo::Key::character(tavo::key_return));
+    for (const char c : tavo::typical_run::keys(true)) {
+      keys_.push_back(tavo::Key::character(static_cast<std::uint8_t>(c)));
     }
   }
 

@@ -24,11 +24,9 @@
 
 #include "app/program_flow.hpp"
 #include "platform/headless/headless.hpp"
+#include "tools/typical_lines.hpp"
 
 namespace {
-
-constexpr const char* typed_lines[] = {"", "", "",    "144",  "146", ".94", ".1",
-                                       "", "", "0.9", "0.15", "",    "1",   ""};
 
 double seconds(clockid_t clock) {
   timespec now{};
@@ -39,10 +37,7 @@ double seconds(clockid_t clock) {
 // One session from start to end; false when it did not end normally with every key read.
 bool run_session() {
   tavo::HeadlessDevice device;
-  for (const char* line : typed_lines) {
-    device.type(line);
-    device.type("\r");
-  }
+  device.type(tavo::typical_run::keys(true));
   tavo::Session session(device);
   tavo::run_program(session);
   return device.finished() && device.end_reason() == tavo::EndReason::normal_end &&

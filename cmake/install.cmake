@@ -15,7 +15,7 @@ install(TARGETS tavo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${tavo_docs}/${TAVO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${tavo_staged}/${TAVO_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-foreach(size IN ITEMS 16 32 48 64 128 256)
+foreach(size IN LISTS TAVO_ICON_SIZES)
   install(FILES ${tavo_icon_folder}/${size}x${size}/apps/${TAVO_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()

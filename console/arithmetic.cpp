@@ -1,6 +1,5 @@
 #include "console/arithmetic.hpp"
 
-#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -16,7 +15,6 @@ bool store(PendingFailure& failures, float& target, long double value) {
     failures.record(failure_overflow);
     return false;
   }
-  assert(std::isfinite(rounded));
   target = rounded;
   return true;
 }
@@ -44,7 +42,7 @@ std::optional<std::int16_t> to_int16(PendingFailure& failures, float value) {
   // adding 1.5 × 2^52 leaves no fraction bits, so the sum is rounded to a whole number, to the
   // nearest with ties to even (the rounding mode the program always runs in), and taking it
   // away again is exact.
-  double rounded = value;
+  double rounded = static_cast<double>(value);
   if (std::fabs(rounded) < 0x1p23) {
     constexpr double shift = 0x1.8p52;
     rounded = (rounded + shift) - shift;

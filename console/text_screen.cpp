@@ -23,22 +23,22 @@ void TextScreen::select_mode(DisplayMode mode) {
   if (mode != mode_) {
     mode_ = mode;
     if (mode == DisplayMode::text_80x25) {
-      blank_all_cells(Cell{' ', 7, 0, false});
+      blank_all_cells(Cell{' ', colours::light_grey, colours::black, false});
     } else {
       surface_.pixels.fill(0);
       surface_.palette = default_palette;
       surface_.border_colour = 0;
-      blank_all_cells(Cell{' ', 15, 0, false});
+      blank_all_cells(Cell{' ', colours::white, colours::black, false});
     }
     cursor_row_ = 1;
     cursor_column_ = 1;
     wrap_pending_ = false;
   }
   if (mode_ == DisplayMode::text_80x25) {
-    colours_ = Cell{' ', 7, 0, false};
+    colours_ = Cell{' ', colours::light_grey, colours::black, false};
   } else {
-    colours_ = Cell{' ', 15, 0, false};
-    surface_.draw_colour = 15;
+    colours_ = Cell{' ', colours::white, colours::black, false};
+    surface_.draw_colour = colours::white;
   }
 }
 

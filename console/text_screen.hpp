@@ -32,8 +32,8 @@ using Text = std::string_view;
 // records which character was last painted into the cell (the pixels are the truth there).
 struct Cell {
   std::uint8_t character = ' ';
-  std::uint8_t foreground = 7;
-  std::uint8_t background = 0;
+  std::uint8_t foreground = colours::light_grey;
+  std::uint8_t background = colours::black;
   bool blink = false;
   bool operator==(const Cell&) const = default;
 };
@@ -43,7 +43,7 @@ struct GraphicsSurface {
   std::array<std::uint8_t, surface_width * surface_height> pixels{};
   std::array<std::uint8_t, 16> palette = default_palette;
   std::uint8_t border_colour = 0;
-  std::uint8_t draw_colour = 15;
+  std::uint8_t draw_colour = colours::white;
 
   // The pixel at x 0-639, y 0-479; drawing clips before it gets here.
   std::uint8_t& at(int x, int y) {
@@ -143,7 +143,7 @@ class TextScreen {
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool wrap_pending_ = false;
-  Cell colours_{' ', 7, 0, false};
+  Cell colours_{' ', colours::light_grey, colours::black, false};
   bool text_cursor_visible_ = false;
   std::uint64_t revision_ = 0;
 };

@@ -18,8 +18,6 @@ class Utf8Decoder {
   std::optional<char32_t> feed(std::uint8_t byte);
   // Whether a character has begun and waits for more bytes.
   bool pending() const { return left_ > 0; }
-  // Forgets a character begun.
-  void reset() { left_ = 0; }
 
  private:
   int left_ = 0;

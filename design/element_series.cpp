@@ -8,9 +8,12 @@ namespace tavo {
 // failure 6, and the field then keeps the value it held.
 void derive_lengths(const DesignParameters& parameters, DesignResult& result,
                     PendingFailure& failures) {
-  store_quotient(failures, result.longest_half_length_cm, 7400, parameters.lower_frequency_mhz);
-  store_quotient(failures, result.shortest_element_cm, 5900, parameters.upper_frequency_mhz);
-  store_quotient(failures, result.stop_length_cm, 5940, parameters.upper_frequency_mhz);
+  store_quotient(failures, result.longest_half_length_cm, 7400,
+                 static_cast<long double>(parameters.lower_frequency_mhz));
+  store_quotient(failures, result.shortest_element_cm, 5900,
+                 static_cast<long double>(parameters.upper_frequency_mhz));
+  store_quotient(failures, result.stop_length_cm, 5940,
+                 static_cast<long double>(parameters.upper_frequency_mhz));
 }
 
 void ElementSeries::begin(const DesignParameters& parameters, float longest_half_length_cm,
@@ -20,8 +23,9 @@ void ElementSeries::begin(const DesignParameters& parameters, float longest_half
   half_length_cm_ = longest_half_length_cm;
   // The first spacing is multiplied out in extended precision, in this order, and rounded once.
   store(failures, spacing_cm_,
-        static_cast<long double>(parameters.spacing_factor) * longest_half_length_cm *
-            parameters.shortening_factor * 4);
+        static_cast<long double>(parameters.spacing_factor) *
+            static_cast<long double>(longest_half_length_cm) *
+            static_cast<long double>(parameters.shortening_factor) * 4);
   boom_length_cm_ = spacing_cm_;
   element_number_ = 1;
 }

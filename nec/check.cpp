@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "nec/report_text.hpp"
 
@@ -121,7 +122,7 @@ std::vector<FrequencyResult> read_nec_output(std::string_view output) {
 
 double standing_wave_ratio(std::complex<double> impedance, double reference_ohms) {
   const double reflection = std::abs((impedance - reference_ohms) / (impedance + reference_ohms));
-  if (reflection >= 1) return INFINITY;
+  if (reflection >= 1) return std::numeric_limits<double>::infinity();
   return (1 + reflection) / (1 - reflection);
 }
 
@@ -144,7 +145,7 @@ std::vector<CheckRow> check_rows(const std::vector<FrequencyResult>& results, st
 
 CheckSummary summarise(const std::vector<CheckRow>& rows, const Geometry& geometry) {
   CheckSummary summary;
-  summary.table_dbd = geometry.result.gain_dbd;
+  summary.table_dbd = static_cast<double>(geometry.result.gain_dbd);
   if (rows.empty()) return summary;
   summary.swr_feeder = {rows[0].swr_feeder, rows[0].mhz};
   summary.swr_50 = {rows[0].swr_50, rows[0].mhz};

@@ -214,12 +214,14 @@ std::string write_cut_list(const Geometry& geometry, const CutListOptions& optio
     const bool last = i + 1 == count;
     std::vector<std::string> line{std::to_string(row.element_number)};
     if (options.inch) {
-      const double boom_cm = i == 0 ? 0.0 : geometry.elements[i - 1].row.boom_length_cm;
-      const double front_cm = count == 1 ? 0.0 : geometry.elements[count - 2].row.boom_length_cm;
-      line.push_back(inches(row.half_length_cm));
-      line.push_back(inches(2.0 * row.half_length_cm));
-      line.push_back(inches(row.half_length_cm + geometry.boom_side_m * 50));
-      line.push_back(last ? "" : inches(row.spacing_cm));
+      const double boom_cm =
+          i == 0 ? 0.0 : static_cast<double>(geometry.elements[i - 1].row.boom_length_cm);
+      const double front_cm =
+          count == 1 ? 0.0 : static_cast<double>(geometry.elements[count - 2].row.boom_length_cm);
+      line.push_back(inches(static_cast<double>(row.half_length_cm)));
+      line.push_back(inches(2.0 * static_cast<double>(row.half_length_cm)));
+      line.push_back(inches(static_cast<double>(row.half_length_cm) + geometry.boom_side_m * 50));
+      line.push_back(last ? "" : inches(static_cast<double>(row.spacing_cm)));
       line.push_back(inches(front_cm - boom_cm));
     } else {
       line.push_back(millimetres(half[i]));

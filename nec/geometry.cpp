@@ -99,11 +99,11 @@ std::variant<Geometry, Refusal> build_geometry(const DesignParameters& parameter
           "ein negativer Spacefaktor gibt negative Abst\u00e4nde; so l\u00e4sst sich keine "
           "Antenne bauen.");
     }
-    if (rows[i].spacing_cm / 100.0 <= diameter_m) {
+    if (static_cast<double>(rows[i].spacing_cm) / 100.0 <= diameter_m) {
       return refuse("die Elemente st\u00fcnden enger beieinander als ihr Durchmesser.");
     }
   }
-  if (2.0 * rows.back().half_length_cm / 100.0 < 8.0 * diameter_m) {
+  if (2.0 * static_cast<double>(rows.back().half_length_cm) / 100.0 < 8.0 * diameter_m) {
     return refuse(
         "die Elemente sind f\u00fcr ihren Durchmesser zu kurz (k\u00fcrzer als 8 "
         "Durchmesser).");
@@ -119,17 +119,20 @@ std::variant<Geometry, Refusal> build_geometry(const DesignParameters& parameter
   for (std::size_t i = 0; i < rows.size(); ++i) {
     Element element;
     element.row = rows[i];
-    element.half_length_m = rows[i].half_length_cm / 100.0;
-    element.position_m = i == 0 ? 0.0 : rows[i - 1].boom_length_cm / 100.0;
-    element.spacing_to_next_m = i + 1 < rows.size() ? rows[i].spacing_cm / 100.0 : 0.0;
+    element.half_length_m = static_cast<double>(rows[i].half_length_cm) / 100.0;
+    element.position_m = i == 0 ? 0.0 : static_cast<double>(rows[i - 1].boom_length_cm) / 100.0;
+    element.spacing_to_next_m =
+        i + 1 < rows.size() ? static_cast<double>(rows[i].spacing_cm) / 100.0 : 0.0;
     geometry.elements.push_back(element);
   }
   geometry.element_diameter_m = diameter_m;
   geometry.boom_side_m = choices.boom_side_mm / 1000.0;
   geometry.boom_gap_m = choices.boom_gap_mm / 1000.0;
   geometry.boom_length_m = geometry.elements.back().position_m;
-  geometry.lowest_mhz = std::min(parameters.lower_frequency_mhz, parameters.upper_frequency_mhz);
-  geometry.highest_mhz = std::max(parameters.lower_frequency_mhz, parameters.upper_frequency_mhz);
+  geometry.lowest_mhz =
+      static_cast<double>(std::min(parameters.lower_frequency_mhz, parameters.upper_frequency_mhz));
+  geometry.highest_mhz =
+      static_cast<double>(std::max(parameters.lower_frequency_mhz, parameters.upper_frequency_mhz));
 
   double sum = 0;
   for (const Element& element : geometry.elements) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 #include "nec/report_text.hpp"
@@ -53,7 +54,7 @@ struct Curve {
 
 std::string chart(const Box& box, const std::vector<CheckRow>& rows,
                   const std::vector<Curve>& curves, const std::string& title, double floor_low,
-                  double ceiling_high, double reference = NAN,
+                  double ceiling_high, double reference = std::numeric_limits<double>::quiet_NaN(),
                   const std::string& reference_label = "") {
   std::string out;
   double low = floor_low;
@@ -185,7 +186,7 @@ std::string plot_svg(const Geometry& geometry, const std::vector<CheckRow>& rows
                "SWR gegen 50 Ohm (blau) und gegen " + z0 + " Ohm (gr\u00fcn), bis 5", 1, 2);
   out += chart({left, 280, right, 440}, rows,
                {{[](const CheckRow& r) { return r.forward_dbi - dipole_dbi; }, "#d0342c"}},
-               "Gewinn vorw\u00e4rts in dBd", 0, 0, geometry.result.gain_dbd,
+               "Gewinn vorw\u00e4rts in dBd", 0, 0, static_cast<double>(geometry.result.gain_dbd),
                "Tabelle des Ergebnisbildes " + trimmed_free(geometry.result.gain_dbd) + " dBd");
   out += chart({left, 480, right, 620}, rows,
                {{[](const CheckRow& r) { return r.front_to_back_db; }, "#8a3ab9"}},

@@ -6,6 +6,7 @@
 #include "console/vector_drawing.hpp"
 #include "screens/construction_screen_texts.hpp"
 #include "screens/program_title.hpp"
+#include "screens/sketch/construction_sketch.hpp"
 
 namespace tavo {
 
@@ -14,42 +15,33 @@ namespace {
 using colours::black;
 using colours::light_blue;
 using colours::light_green;
-using colours::light_grey;
 using colours::light_magenta;
 using colours::red;
-using colours::white;
 using colours::yellow;
 
 // The side view on the left, the front view on the right. Equal colours mark the parts of the
 // same boom; a later shape covers an earlier one.
 void draw_sketch(Session& session) {
-  // Thin lines along the element tips.
-  draw_line(session, 90, 57, 480, 113, light_grey);
-  draw_line(session, 90, 275, 480, 219, light_grey);
-  // The boom: a light green line along its top edge and down past its right end, then the bar.
-  draw_line(session, 100, 158, 462, 158, light_green);
-  draw_line(session, 463, 158, 463, 169, light_green);
-  fill_box(session, 60, 160, 461, 171, light_magenta);
-  // Six elements, each an upper and a lower bar in different colours, alternating.
-  fill_box(session, 105, 61, 109, 160, light_magenta);
-  fill_box(session, 105, 173, 109, 271, light_green);
-  fill_box(session, 195, 74, 199, 158, light_green);
-  fill_box(session, 195, 172, 199, 258, light_magenta);
-  fill_box(session, 275, 85, 279, 159, light_magenta);
-  fill_box(session, 275, 173, 279, 247, light_green);
-  fill_box(session, 345, 95, 348, 158, light_green);
-  fill_box(session, 345, 172, 348, 237, light_magenta);
-  fill_box(session, 405, 104, 408, 159, light_magenta);
-  fill_box(session, 405, 172, 408, 228, light_green);
-  fill_box(session, 455, 111, 457, 158, light_green);
-  fill_box(session, 455, 172, 457, 221, light_magenta);
+  // The coordinates are whole numbers far below 2^24: exact as single precision.
+  const auto line = [&session](const sketch::Shape& shape) {
+    draw_line(session, static_cast<float>(shape.x1), static_cast<float>(shape.y1),
+              static_cast<float>(shape.x2), static_cast<float>(shape.y2), shape.colour);
+  };
+  const auto box = [&session](const sketch::Shape& shape) {
+    fill_box(session, static_cast<float>(shape.x1), static_cast<float>(shape.y1),
+             static_cast<float>(shape.x2), static_cast<float>(shape.y2), shape.colour);
+  };
+  for (const sketch::Shape& tip_line : sketch::tip_lines) line(tip_line);
+  line(sketch::boom_top_edge);
+  line(sketch::boom_end);
+  box(sketch::boom_bar);
+  for (const sketch::Shape& bar : sketch::element_bars) box(bar);
   // Front view: the cross-sections of the two booms, an element leaving each of them.
   draw_box(session, 500, 159, 511, 171, light_magenta);
   draw_box(session, 516, 159, 527, 171, light_green);
   fill_box(session, 508, 157, 509, 221, light_magenta);
   fill_box(session, 518, 174, 519, 110, light_green);
-  // The white line along the middle of the boom, over everything.
-  draw_line(session, 90, 165, 480, 165, white);
+  line(sketch::boom_middle);
 }
 
 // The double frame around the notes, rows 20 to 29.

@@ -10,6 +10,7 @@
 #include "console/line_input.hpp"
 #include "console/vector_drawing.hpp"
 #include "screens/gain_diagram_texts.hpp"
+#include "screens/placed_text.hpp"
 #include "screens/program_title.hpp"
 
 namespace tavo {
@@ -28,18 +29,12 @@ struct Segment {
   float x1, y1, x2, y2;
 };
 
-struct CurveLabel {
-  int row;
-  int column;
-  Text text;
-};
-
 // A contour curve of equal gain as straight segments; seven carry their gain as a label.
 struct ContourCurve {
   static constexpr std::size_t max_segments = 8;
   std::array<Segment, max_segments> segment_store{};
   std::size_t segment_count = 0;
-  std::optional<CurveLabel> label;
+  std::optional<PlacedText> label;
 
   constexpr std::span<const Segment> segments() const {
     return std::span<const Segment>(segment_store).first(segment_count);
@@ -47,7 +42,7 @@ struct ContourCurve {
 };
 
 consteval ContourCurve curve(std::initializer_list<Segment> segments,
-                             std::optional<CurveLabel> label) {
+                             std::optional<PlacedText> label) {
   if (segments.size() > ContourCurve::max_segments) throw "too many segments";
   ContourCurve out;
   for (const Segment& segment : segments) out.segment_store[out.segment_count++] = segment;
@@ -59,14 +54,14 @@ consteval ContourCurve curve(std::initializer_list<Segment> segments,
 // previous one ends.
 constexpr std::array<ContourCurve, 14> contour_curves = {{
     curve({{62, 95, 68, 110}, {68, 111, 69, 114}, {69, 115, 67, 125}, {67, 126, 62, 135}},
-          CurveLabel{8, 7, "12"}),
+          PlacedText{8, 7, "12"}),
     curve({{79, 85, 85, 95},
            {86, 96, 88, 105},
            {89, 106, 90, 116},
            {90, 117, 89, 125},
            {88, 126, 85, 135},
            {84, 136, 75, 152}},
-          CurveLabel{10, 8, "11"}),
+          PlacedText{10, 8, "11"}),
     curve({{90, 77, 101, 95},
            {102, 96, 107, 112},
            {108, 113, 108, 125},
@@ -82,7 +77,7 @@ constexpr std::array<ContourCurve, 14> contour_curves = {{
            {131, 131, 126, 140},
            {125, 141, 109, 160},
            {108, 161, 84, 189}},
-          CurveLabel{13, 9, "10"}),
+          PlacedText{13, 9, "10"}),
     curve({{127, 72, 157, 110},
            {157, 111, 158, 119},
            {158, 120, 159, 123},
@@ -96,7 +91,7 @@ constexpr std::array<ContourCurve, 14> contour_curves = {{
            {187, 136, 183, 144},
            {182, 145, 173, 155},
            {172, 156, 89, 231}},
-          CurveLabel{16, 9, "9dB"}),
+          PlacedText{16, 9, "9dB"}),
     curve({{183, 72, 222, 119},
            {222, 120, 223, 125},
            {224, 126, 225, 133},
@@ -113,7 +108,7 @@ constexpr std::array<ContourCurve, 14> contour_curves = {{
            {261, 149, 256, 158},
            {255, 159, 248, 166},
            {247, 167, 116, 279}},
-          CurveLabel{19, 13, "8dB"}),
+          PlacedText{19, 13, "8dB"}),
     curve({{242, 72, 317, 127},
            {317, 128, 322, 136},
            {322, 137, 323, 145},
@@ -129,7 +124,7 @@ constexpr std::array<ContourCurve, 14> contour_curves = {{
            {400, 168, 390, 180},
            {389, 181, 327, 223},
            {325, 224, 206, 311}},
-          CurveLabel{20, 24, "7dB"}),
+          PlacedText{20, 24, "7dB"}),
     curve({{323, 72, 509, 156},
            {509, 157, 517, 163},
            {517, 164, 518, 172},
@@ -147,7 +142,7 @@ constexpr std::array<ContourCurve, 14> contour_curves = {{
            {606, 212, 580, 222},
            {579, 223, 521, 243},
            {519, 244, 344, 311}},
-          CurveLabel{20, 42, "6dB"}),
+          PlacedText{20, 42, "6dB"}),
     curve({{441, 72, 629, 128}}, std::nullopt),
     curve({{442, 311, 629, 248}}, std::nullopt),
 }};

@@ -4,15 +4,9 @@
 #include <array>
 
 #include "console/session.hpp"
+#include "screens/placed_text.hpp"
 
 namespace tavo {
-
-// A text written at a fixed place of the text grid.
-struct PlacedText {
-  int row;
-  int column;
-  Text text;
-};
 
 inline constexpr std::array<PlacedText, 3> program_title = {{
     {2, 28, " TAVO V 6.0 von QX0ZZZ"},

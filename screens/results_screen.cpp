@@ -25,6 +25,9 @@ using colours::yellow;
 // row with the element line of n + 1.
 constexpr int first_table_row = 4;
 constexpr int last_table_row = 23;
+constexpr int element_row(int element_number) {
+  return first_table_row - 1 + element_number;
+}
 
 void write_picture(Session& session, Text picture, float value) {
   session.write_text(format_picture(picture, value));
@@ -57,14 +60,14 @@ void draw_numbered_length(Session& session, const NumberedLength& layout, int sc
 }
 
 void draw_element_line(Session& session, const ElementRow& row) {
-  draw_numbered_length(session, element_length, 3 + row.element_number, row.element_number,
+  draw_numbered_length(session, element_length, element_row(row.element_number), row.element_number,
                        row.half_length_cm);
 }
 
 // For element 21 this line is on the bottom row: its line end scrolls the screen before the
 // boom part is written on the new bottom row.
 void draw_spacing_line(Session& session, const ElementRow& row) {
-  const int screen_row = 4 + row.element_number;
+  const int screen_row = element_row(row.element_number) + 1;
   draw_numbered_length(session, spacing_length, screen_row, row.element_number, row.spacing_cm);
   session.set_cursor(screen_row, 56);
   session.set_colours(light_magenta, session.bg_color());
@@ -167,7 +170,7 @@ void show_results_screen(Session& session, const DesignParameters& parameters, D
 
   // The wait stands at the end of the last element line; when the series is not computable
   // it is on the bottom row, and its line end scrolls the screen once more.
-  session.set_cursor(3 + final_element, 79);
+  session.set_cursor(element_row(final_element), 79);
   read_text(session);
 }
 

@@ -67,13 +67,14 @@ std::optional<RgbImage> read_png(const std::filesystem::path& file) {
 }
 
 void expect_matches_golden(const GraphicsSurface& surface, std::string_view name) {
-  expect_matches_golden(surface, name, golden_directory());
+  expect_matches_golden(surface, name, golden_directory(), TAVO_GOLDEN_ACTUAL_DIR);
 }
 
 void expect_matches_golden(const GraphicsSurface& surface, std::string_view name,
-                           const std::filesystem::path& directory) {
+                           const std::filesystem::path& directory,
+                           const std::filesystem::path& actual_directory) {
   const std::filesystem::path golden = directory / (std::string(name) + ".png");
-  const std::filesystem::path actual = directory / (std::string(name) + ".actual.png");
+  const std::filesystem::path actual = actual_directory / (std::string(name) + ".actual.png");
   const std::optional<RgbImage> expected = read_png(golden);
   if (!expected) {
     const bool written = write_png(surface, golden);
@@ -100,9 +101,10 @@ void expect_matches_golden(const GraphicsSurface& surface, std::string_view name
     where = std::to_string(differing) + " pixels differ, the first at x " +
             std::to_string(first % surface_width) + ", y " + std::to_string(first / surface_width);
   }
+  std::filesystem::create_directories(actual_directory);
   write_png(surface, actual);
   ADD_FAILURE() << "the surface differs from " << golden.filename() << ": " << where
-                << "; this run's picture is " << actual.filename();
+                << "; this run's picture is " << actual;
 }
 
 }  // namespace tavo::testing

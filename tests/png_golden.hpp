@@ -28,11 +28,13 @@ bool write_png(const GraphicsSurface& surface, const std::filesystem::path& file
 std::optional<RgbImage> read_png(const std::filesystem::path& file);
 
 // Compares the surface with tests/golden/<name>.png pixel by pixel. On a difference the surface
-// is written beside it as <name>.actual.png and the test fails; a missing golden is written from
-// the surface, and the test fails until that picture has been looked at and committed.
+// is written as <name>.actual.png into the build's tests/golden_actual/ and the test fails; a
+// missing golden is written from the surface, and the test fails until that picture has been
+// looked at and committed.
 void expect_matches_golden(const GraphicsSurface& surface, std::string_view name);
-// The same with the golden pictures in another folder.
+// The same with the golden pictures and this run's pictures in other folders.
 void expect_matches_golden(const GraphicsSurface& surface, std::string_view name,
-                           const std::filesystem::path& directory);
+                           const std::filesystem::path& directory,
+                           const std::filesystem::path& actual_directory);
 
 }  // namespace tavo::testing

@@ -16,6 +16,7 @@ class PngGoldenTest : public ::testing::Test {
     directory =
         std::filesystem::temp_directory_path() / ("tavo_png_golden_" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory);
+    actual_directory = directory / "actual";
     // A few colours, one of them through a changed palette entry 0.
     surface.palette[0] = 0x01;
     surface.at(0, 0) = 15;
@@ -25,6 +26,7 @@ class PngGoldenTest : public ::testing::Test {
   ~PngGoldenTest() override { std::filesystem::remove_all(directory); }
 
   std::filesystem::path directory;
+  std::filesystem::path actual_directory;
   GraphicsSurface surface;
 };
 
@@ -42,19 +44,22 @@ TEST_F(PngGoldenTest, WrittenPictureReadsBackAsTheSurfaceColours) {
 }
 
 TEST_F(PngGoldenTest, MissingGoldenIsWrittenAndFails) {
-  EXPECT_NONFATAL_FAILURE(expect_matches_golden(surface, "scene", directory), "no golden");
+  EXPECT_NONFATAL_FAILURE(expect_matches_golden(surface, "scene", directory, actual_directory),
+                          "no golden");
   ASSERT_TRUE(std::filesystem::exists(directory / "scene.png"));
   // Once there it is what the next run is compared with.
-  expect_matches_golden(surface, "scene", directory);
-  EXPECT_FALSE(std::filesystem::exists(directory / "scene.actual.png"));
+  expect_matches_golden(surface, "scene", directory, actual_directory);
+  EXPECT_FALSE(std::filesystem::exists(actual_directory / "scene.actual.png"));
 }
 
 TEST_F(PngGoldenTest, DifferenceFailsAndWritesTheActualPicture) {
   ASSERT_TRUE(write_png(surface, directory / "scene.png"));
   surface.at(5, 7) = 14;
-  EXPECT_NONFATAL_FAILURE(expect_matches_golden(surface, "scene", directory),
+  EXPECT_NONFATAL_FAILURE(expect_matches_golden(surface, "scene", directory, actual_directory),
                           "1 pixels differ, the first at x 5, y 7");
-  const std::optional<RgbImage> actual = read_png(directory / "scene.actual.png");
+  // This run's picture goes apart from the goldens, none beside them.
+  EXPECT_FALSE(std::filesystem::exists(directory / "scene.actual.png"));
+  const std::optional<RgbImage> actual = read_png(actual_directory / "scene.actual.png");
   ASSERT_TRUE(actual.has_value());
   EXPECT_EQ(*actual, surface_rgb(surface));
   // The same colours through another palette still match: pixels are compared, not numbers.
@@ -65,8 +70,8 @@ TEST_F(PngGoldenTest, DifferenceFailsAndWritesTheActualPicture) {
   write_png(same_colours, directory / "scene.png");
   GraphicsSurface plain = same_colours;
   plain.at(6, 7) = 0;
-  expect_matches_golden(plain, "scene", directory);
-  EXPECT_FALSE(std::filesystem::exists(directory / "scene.actual.png"));
+  expect_matches_golden(plain, "scene", directory, actual_directory);
+  EXPECT_FALSE(std::filesystem::exists(actual_directory / "scene.actual.png"));
 }
 
 }  // namespace

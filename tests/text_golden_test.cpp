@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "tests/support.hpp"
@@ -17,6 +17,7 @@ class TextGoldenTest : public ConsoleTest {
     folder =
         std::filesystem::temp_directory_path() / ("tavo_text_golden_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    actual_folder = folder / "actual";
     session.set_cursor(3, 5);
     session.set_colours(14, 4);
     session.write_text("Booml\x84nge");
@@ -25,16 +26,19 @@ class TextGoldenTest : public ConsoleTest {
 
   static std::string contents(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
 
   std::filesystem::path folder;
+  std::filesystem::path actual_folder;
 };
 
 TEST_F(TextGoldenTest, MissingGoldenIsWrittenAndFails) {
-  EXPECT_FALSE(matches_golden(screen, "screen", folder));
+  EXPECT_FALSE(matches_golden(screen, "screen", folder, actual_folder));
   EXPECT_EQ(contents(folder / "screen.txt"), screen.to_text());
-  EXPECT_TRUE(matches_golden(screen, "screen", folder));
+  EXPECT_TRUE(matches_golden(screen, "screen", folder, actual_folder));
 }
 
 TEST_F(TextGoldenTest, DifferenceFailsAndWritesTheActualScreen) {
@@ -42,14 +46,15 @@ TEST_F(TextGoldenTest, DifferenceFailsAndWritesTheActualScreen) {
   session.set_colours(13, 4);  // the same characters in another colour
   session.set_cursor(3, 5);
   session.write_text("Booml\x84nge");
-  EXPECT_FALSE(matches_golden(screen, "screen", folder));
-  EXPECT_EQ(contents(folder / "screen.actual.txt"), screen.to_text());
+  EXPECT_FALSE(matches_golden(screen, "screen", folder, actual_folder));
+  EXPECT_EQ(contents(actual_folder / "screen.actual.txt"), screen.to_text());
+  EXPECT_FALSE(std::filesystem::exists(folder / "screen.actual.txt")) << "none beside the golden";
   // Once the screen matches again the stale actual file goes.
   session.set_colours(14, 4);
   session.set_cursor(3, 5);
   session.write_text("Booml\x84nge");
-  EXPECT_TRUE(matches_golden(screen, "screen", folder));
-  EXPECT_FALSE(std::filesystem::exists(folder / "screen.actual.txt"));
+  EXPECT_TRUE(matches_golden(screen, "screen", folder, actual_folder));
+  EXPECT_FALSE(std::filesystem::exists(actual_folder / "screen.actual.txt"));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -65,7 +64,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavo_site_pages: cannot read %s\n", argv[1]);
     return 1;
   }
-  const std::string text((std::istreambuf_iterator<char>(doc)), std::istreambuf_iterator<char>());
+  std::ostringstream whole;
+  whole << doc.rdbuf();
+  const std::string text = whole.str();
   std::ostringstream page;
   page << page_head << "<pre>" << escaped(text) << "</pre>\n";
   page << "<h2 id=\"bilder\">Die Bilder (*.GIF)</h2>\n";

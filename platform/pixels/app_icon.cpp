@@ -6,25 +6,12 @@
 
 #include "console/colours.hpp"
 #include "console/text_screen.hpp"
+#include "screens/sketch/construction_sketch.hpp"
 
 namespace tavo {
 namespace {
 
-// A box and a line of the sketch, in the coordinates of the 640×480 construction screen.
-struct Box {
-  int x1, y1, x2, y2, colour;
-};
-
-// The element bars of the side view: an upper and a lower bar for each of the six elements,
-// the two of one element on different booms, the colours alternating from element to element.
-constexpr Box element_bars[] = {
-    {105, 61, 109, 160, colours::light_magenta},  {105, 173, 109, 271, colours::light_green},
-    {195, 74, 199, 158, colours::light_green},    {195, 172, 199, 258, colours::light_magenta},
-    {275, 85, 279, 159, colours::light_magenta},  {275, 173, 279, 247, colours::light_green},
-    {345, 95, 348, 158, colours::light_green},    {345, 172, 348, 237, colours::light_magenta},
-    {405, 104, 408, 159, colours::light_magenta}, {405, 172, 408, 228, colours::light_green},
-    {455, 111, 457, 158, colours::light_green},   {455, 172, 457, 221, colours::light_magenta},
-};
+using sketch::Shape;
 
 // The part of the screen that the icon shows: the side view with a little room around it.
 constexpr int view_left = 56;
@@ -51,7 +38,7 @@ class IconCanvas {
 
   // A box of the screen, at least `weight` icon pixels wide and high: in the large icons the
   // bars are drawn bolder than to scale, so that they still read as bars.
-  void fill(const Box& box) {
+  void fill(const Shape& box) {
     const int left = x_of(box.x1);
     const int top = y_of(box.y1);
     const int right = std::max(left + weight() - 1, x_of(box.x2 + 1) - 1);
@@ -62,11 +49,12 @@ class IconCanvas {
   }
 
   // A one-pixel line of the screen as a one-pixel line of the icon.
-  void line(int x1, int y1, int x2, int y2, int colour) {
-    int x = x_of(x1);
-    int y = y_of(y1);
-    const int end_x = x_of(x2);
-    const int end_y = y_of(y2);
+  void line(const Shape& shape) {
+    const int colour = shape.colour;
+    int x = x_of(shape.x1);
+    int y = y_of(shape.y1);
+    const int end_x = x_of(shape.x2);
+    const int end_y = y_of(shape.y2);
     const int dx = std::abs(end_x - x);
     const int dy = -std::abs(end_y - y);
     const int step_x = x < end_x ? 1 : -1;
@@ -108,13 +96,12 @@ std::vector<std::uint8_t> draw_app_icon(int size) {
   // At 16 pixels the tip lines would run into the bars, and below 64 pixels the boom is too
   // low for the white line along its middle.
   if (size > 16) {
-    icon.line(90, 57, 480, 113, colours::light_grey);
-    icon.line(90, 275, 480, 219, colours::light_grey);
+    for (const Shape& tip_line : sketch::tip_lines) icon.line(tip_line);
   }
-  icon.line(100, 158, 462, 158, colours::light_green);
-  icon.fill({60, 160, 461, 171, colours::light_magenta});
-  for (const Box& bar : element_bars) icon.fill(bar);
-  if (size >= 64) icon.line(90, 165, 480, 165, colours::white);
+  icon.line(sketch::boom_top_edge);
+  icon.fill(sketch::boom_bar);
+  for (const Shape& bar : sketch::element_bars) icon.fill(bar);
+  if (size >= 64) icon.line(sketch::boom_middle);
   return icon.take();
 }
 

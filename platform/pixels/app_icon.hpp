@@ -9,8 +9,8 @@
 
 namespace tavo {
 
-// The icon sizes that are installed: 16, 32, 48, 64, 128 and 256 pixels.
-inline constexpr int app_icon_sizes[] = {16, 32, 48, 64, 128, 256};
+// The icon sizes that are installed (the build's TAVO_ICON_SIZES).
+inline constexpr int app_icon_sizes[] = {TAVO_ICON_SIZES};
 // The browser's site: the sizes its web app manifest names.
 inline constexpr int site_icon_sizes[] = {192, 512};
 // The window carries the sizes up to this one (a title bar, a task list, a window switcher).

@@ -59,6 +59,10 @@ std::vector<Pixel> rgb_pixels(const ScreenImage& image);
 // Whether the text mode shows any blinking cell, so that the blink needs a timer.
 bool has_blinking_cells(const TextScreen& screen);
 
+// Blinking characters are shown and hidden in turn, each phase this long: about twice a second,
+// as on the PC.
+inline constexpr int blink_phase_ms = 267;
+
 // Whether any pixel of the image is not black.
 bool shows_anything(const ScreenImage& image);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "console/cp437.hpp"
 #include "console/font.hpp"
@@ -22,18 +23,6 @@ constexpr std::array<char32_t, 16> quadrant_glyphs = {
 // The bit of the braille dot in column 0-1, row 0-3 of its cell.
 constexpr std::array<std::array<std::uint8_t, 4>, 2> braille_bits = {
     {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
-
-using ColourCounts = std::array<int, 16>;
-
-// The colour drawn most (not colour 0 and not `passed_over`), 0 where nothing else is drawn.
-std::size_t most_drawn(const ColourCounts& counts, int passed_over = no_grid) {
-  std::size_t best = 0;
-  for (std::size_t c = 1; c < counts.size(); ++c) {
-    if (static_cast<int>(c) == passed_over) continue;
-    if (counts[c] > 0 && (best == 0 || counts[c] > counts[best])) best = c;
-  }
-  return best;
-}
 
 // Whether the text cell shows its recorded character: its glyph in the character's colour on
 // colour 0, where lines of other colours may cross it (covering pixels of the glyph or of its
@@ -94,7 +83,7 @@ SymbolLayout symbol_layout(const TerminalSize& size) {
 TerminalColour terminal_colour_for(Rgb colour, bool rgb_colours) {
   if (rgb_colours) return TerminalColour::from_rgb(colour);
   int best = 0;
-  int best_distance = 1 << 30;
+  int best_distance = std::numeric_limits<int>::max();
   for (int n = 0; n < 16; ++n) {
     const Rgb candidate = text_colour_rgb(n);
     const int dr = colour.red - candidate.red;

@@ -3,6 +3,9 @@
 // screen as the terminal's own characters. Pure: no terminal is touched here.
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 #include "console/changed_rows.hpp"
 #include "console/text_screen.hpp"
 #include "platform/terminal/terminal_output.hpp"
@@ -35,6 +38,19 @@ TerminalColour terminal_colour_for(Rgb colour, bool rgb_colours);
 inline constexpr int no_grid = -1;
 inline constexpr int min_grid_lines = 3;
 int grid_colour(const GraphicsSurface& surface);
+
+// How many pixels of an area have each colour number.
+using ColourCounts = std::array<int, 16>;
+// The colour drawn most (not colour 0 and not `passed_over`; the lower number of two drawn as
+// often), 0 where nothing else is drawn.
+inline std::size_t most_drawn(const ColourCounts& counts, int passed_over = no_grid) {
+  std::size_t best = 0;
+  for (std::size_t c = 1; c < counts.size(); ++c) {
+    if (static_cast<int>(c) == passed_over) continue;
+    if (counts[c] > 0 && (best == 0 || counts[c] > counts[best])) best = c;
+  }
+  return best;
+}
 
 // One terminal cell for the pixels from (x0, y0) up to (x1, y1), not including them. Colour 0 is
 // the background. Where each of the four quadrants is either empty or at least half drawn and

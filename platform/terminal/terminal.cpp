@@ -468,8 +468,6 @@ class TerminalDevice final : public Device {
 }  // namespace
 
 std::unique_ptr<Device> open_terminal_device() {
-  const char* term = std::getenv("TERM");
-  if (term != nullptr && std::string_view(term) == "dumb") return nullptr;
   TerminalLocale locale = terminal_locale();
   if (!tty::take()) return nullptr;
   return std::make_unique<TerminalDevice>(std::move(locale));

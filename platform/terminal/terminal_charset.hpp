@@ -28,7 +28,6 @@ class CharacterSet {
   // terminals may take as C1 control characters) is not used; plain_replacement() stands in.
   explicit CharacterSet(std::vector<std::pair<char32_t, std::string>> converted);
 
-  bool utf8() const { return utf8_; }
   // Appends what the terminal is sent for `character`.
   void append(std::string& out, char32_t character) const;
 

@@ -33,15 +33,11 @@ std::uint8_t scaled_pixel(const GraphicsSurface& surface, int width, int height,
   // text do not fade into the background (colour 0).
   const int sx1 = std::max(sx0 + 1, (x + 1) * surface_width / width);
   const int sy1 = std::max(sy0 + 1, (y + 1) * surface_height / height);
-  std::array<int, 16> counts{};
+  ColourCounts counts{};
   for (int sy = sy0; sy < sy1; ++sy) {
     for (int sx = sx0; sx < sx1; ++sx) ++counts[surface.at(sx, sy) & 15];
   }
-  std::size_t colour = 0;
-  for (std::size_t c = 1; c < counts.size(); ++c) {
-    if (counts[c] > 0 && (colour == 0 || counts[c] > counts[colour])) colour = c;
-  }
-  return static_cast<std::uint8_t>(colour);
+  return static_cast<std::uint8_t>(most_drawn(counts));
 }
 
 void append_base64(std::string& out, const unsigned char* bytes, std::size_t length) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,11 +56,14 @@ struct IndexedPicture {
 // pixel the colour drawn most in its area (colour 0 only where nothing else is).
 IndexedPicture scaled_picture(const GraphicsSurface& surface, int width, int height);
 
+// The cell columns of the whole picture, whatever its width: a range is clamped to the layout.
+inline constexpr RowRange every_column{0, std::numeric_limits<int>::max()};
+
 // The cells of the cell rows `rows` and cell columns `columns` (from 0) of the picture laid out
 // as `layout`: the whole cells, colour 0 beyond the picture's right and bottom edges. Without
 // `columns`, all of them.
 IndexedPicture picture_band(const GraphicsSurface& surface, const PictureLayout& layout,
-                            RowRange rows, RowRange columns = RowRange{0, 1 << 30});
+                            RowRange rows, RowRange columns = every_column);
 
 // The same into `band`, whose storage is reused.
 void picture_band(const GraphicsSurface& surface, const PictureLayout& layout, RowRange rows,
@@ -127,7 +131,7 @@ class PictureEncoder {
 // The same through an encoder of its own, as one string; whole rows without `columns`.
 std::string encode_picture_rows(const GraphicsSurface& surface, const PictureLayout& layout,
                                 RowRange rows, ImageProtocol protocol,
-                                RowRange columns = RowRange{0, 1 << 30}, bool replace = false);
+                                RowRange columns = every_column, bool replace = false);
 
 // The number of the kitty image that shows the picture.
 inline constexpr int kitty_picture_image = 1;

@@ -77,10 +77,14 @@ void TerminalPicture::show(const TextScreen& screen, const PictureTerminal& term
 
   if (protocol_ == Protocol::symbols) {
     const SymbolLayout symbols = symbol_layout(terminal.size);
-    TerminalFrame frame = afresh ? TerminalFrame(symbols.rows, symbols.columns) : frame_;
+    TerminalFrame frame =
+        afresh ? symbol_frame(screen, symbols.columns, symbols.rows, terminal.rgb_colours) : frame_;
+    if (!afresh) {
+      redraw_symbol_rows(screen, symbol_rows_of(pixel_rows, frame.rows), terminal.rgb_colours,
+                         frame);
+    }
     frame.top = terminal.top;
     frame.left = terminal.left;
-    redraw_symbol_rows(screen, symbol_rows_of(pixel_rows, frame.rows), terminal.rgb_colours, frame);
     out += encode_frame(afresh ? nullptr : &frame_, frame, charset);
     frame_ = std::move(frame);
     rows_ = frame_.rows;

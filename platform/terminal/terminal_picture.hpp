@@ -53,9 +53,6 @@ class TerminalPicture {
   // Whether kitty images of the picture may still stand on the terminal.
   bool kitty_images_shown() const { return shown_ && protocol_ == Protocol::kitty; }
 
-  // The rows of the terminal that the picture takes (0 when none is shown).
-  int rows() const { return shown_ ? rows_ : 0; }
-
   // The terminal's rows from its top down to the picture's last one (0 when none is shown).
   int bottom() const { return shown_ ? top_ + rows_ : 0; }
 

@@ -48,6 +48,11 @@ constexpr std::array handled_signals = {SIGINT,  SIGTERM, SIGHUP,  SIGWINCH, SIG
                                         SIGALRM, SIGPROF, SIGPIPE, SIGPOLL,  SIGVTALRM, SIGPWR};
 std::array<struct sigaction, handled_signals.size()> previous_actions{};
 
+// The crash handlers run on a stack of their own: a stack overflow leaves none to run on.
+alignas(16) std::array<char, std::size_t{64} * 1024> crash_stack{};
+stack_t previous_stack{};
+bool crash_stack_set = false;
+
 // How long the last bytes may take to reach a terminal that has stopped reading.
 constexpr int farewell_wait_ms = 250;
 
@@ -179,6 +184,10 @@ void give_back_at_exit() {
 }
 
 void install_handlers() {
+  stack_t stack{};
+  stack.ss_sp = crash_stack.data();
+  stack.ss_size = crash_stack.size();
+  crash_stack_set = ::sigaltstack(&stack, &previous_stack) == 0;
   for (std::size_t i = 0; i < handled_signals.size(); ++i) {
     const int signal_number = handled_signals[i];
     struct sigaction action {};
@@ -201,7 +210,7 @@ void install_handlers() {
         break;
       default:
         action.sa_handler = on_crash;
-        action.sa_flags = static_cast<int>(SA_RESETHAND);
+        action.sa_flags = static_cast<int>(SA_RESETHAND | SA_ONSTACK);
         break;
     }
     ::sigaction(signal_number, &action, &previous_actions[i]);
@@ -224,6 +233,8 @@ void remove_handlers() {
       ::sigaction(signal_number, &previous_actions[i], nullptr);
     }
   }
+  if (crash_stack_set) ::sigaltstack(&previous_stack, nullptr);
+  crash_stack_set = false;
 }
 
 // The terminal of standard output opened once more, for writes that never block; where it cannot

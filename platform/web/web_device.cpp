@@ -114,13 +114,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tavo_web_frame_scale(double width, double h
 
 namespace tavo {
 
-namespace {
-
-// The phase of blinking cells, as the window shows them.
-constexpr int blink_phase_ms = 267;
-
-}  // namespace
-
 WebDevice::WebDevice() {
   tavo_web_open();
 }

@@ -316,15 +316,6 @@ int first_scale() {
 }  // namespace
 
 std::unique_ptr<Device> open_sdl_window_device() {
-#if !defined(_WIN32) && !defined(__APPLE__)
-  // Here only X11 and Wayland are real displays, and neither is reachable without its variable.
-  // SDL would load its X11 driver only to find no server: 1.2 MB more in the terminal.
-  auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-  };
-  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return nullptr;
-#endif
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface with our own integer scaling: no renderer, no GL stack, no vsync.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/pixels/screen_pixels.hpp"
+
 namespace tavo::window_state {
 
 // The window's life.
@@ -59,7 +61,8 @@ enum class BlinkPhase {
   off,     // hidden
 };
 
-inline constexpr std::uint64_t blink_phase_ms = 267;
+// The phase of the window and the browser alike, as the window's clock counts.
+inline constexpr std::uint64_t blink_phase_ms = std::uint64_t{tavo::blink_phase_ms};
 
 struct Blink {
   BlinkPhase phase = BlinkPhase::steady;

@@ -14,7 +14,7 @@
 namespace tavo::testing {
 namespace {
 
-constexpr BuildFacts build{"Build 6.0, Stand abc1234", "/opt/tavo/share/doc/tavo"};
+constexpr BuildFacts build{"Build " TAVO_VERSION ", Stand abc1234", "/opt/tavo/share/doc/tavo"};
 
 enum class Stream { none, out, err };
 
@@ -54,7 +54,7 @@ TEST_P(CommandLineTable, ExitCodeStreamAndFirstLine) {
 }
 
 const std::string usage_line = "Aufruf: tavo [OPTION]";
-const std::string version_line = "TAVO 6.0";
+const std::string version_line = "TAVO " TAVO_VERSION;
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTable,
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, VersionShowsTheBuildLineSecond) {
   const CommandLine parsed = parse_command_line(std::vector<std::string_view>{"-V"}, build);
   ASSERT_TRUE(parsed.reply.has_value());
-  EXPECT_EQ(parsed.reply->text, "TAVO 6.0\nBuild 6.0, Stand abc1234\n");
+  EXPECT_EQ(parsed.reply->text, "TAVO " TAVO_VERSION "\nBuild " TAVO_VERSION ", Stand abc1234\n");
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndWhereTheNotesAre) {

@@ -10,6 +10,7 @@
 #include "screens/report_positions.hpp"
 #include "tests/support.hpp"
 #include "tests/text_golden.hpp"
+#include "tools/typical_lines.hpp"
 
 namespace tavo::testing {
 namespace {
@@ -38,14 +39,13 @@ struct ProgramRun {
   TextScreen& screen = session.screen();
 };
 
-// The typical run: RETURN at the three introductory waits, the four values, RETURN at the end of
-// the entry and on the results screen, then 1 on the menu.
-constexpr std::initializer_list<const char*> typical_run = {"",    "",   "", "144", "146",
-                                                            ".94", ".1", "", "",    "1"};
+// The typical run up to the 1 on the menu: RETURN at the three introductory waits, the four
+// values, RETURN at the end of the entry and on the results screen, then 1 on the menu.
+const std::string typical_run_to_menu = typical_run::keys(false, "menu");
 
 TEST(ProgramFlow, OneOnTheMenuShowsTheClosingBanner) {
   ProgramRun run;
-  run.type_lines(typical_run);
+  run.device.type(typical_run_to_menu);
   EXPECT_THROW(run_program(run.session), ScriptExhausted);
   ASSERT_EQ(run.screen.mode(), DisplayMode::graphics_640x480);
   for (int row = 5; row <= 11; ++row) {
@@ -59,7 +59,7 @@ TEST(ProgramFlow, OneOnTheMenuShowsTheClosingBanner) {
 
 TEST(ProgramFlow, ReturnOnTheClosingScreenEndsTheRunInTheClearedTextMode) {
   ProgramRun run;
-  run.type_lines(typical_run);
+  run.device.type(typical_run_to_menu);
   run.type_lines({""});
   run_program(run.session);
   EXPECT_TRUE(run.device.finished());
@@ -151,7 +151,7 @@ namespace {
 std::vector<TextScreen> screens_of_one_run() {
   ProgramRun run;
   run.device.keep_screens(true);
-  run.type_lines(typical_run);
+  run.device.type(typical_run_to_menu);
   run.type_lines({""});
   run_program(run.session);
   return run.device.screens_at_waits();

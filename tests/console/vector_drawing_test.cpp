@@ -49,6 +49,7 @@ std::vector<Pixel> rectangle(int left, int top, int right, int bottom) {
 // The offsets of a shape from (cx, cy).
 std::vector<Pixel> offsets(const std::vector<Pixel>& pixels, int cx, int cy) {
   std::vector<Pixel> out;
+  out.reserve(pixels.size());
   for (const Pixel& p : pixels) out.push_back({p.x - cx, p.y - cy});
   return sorted(out);
 }

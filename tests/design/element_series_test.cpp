@@ -132,8 +132,9 @@ TEST_F(ElementSeriesTest, BeginSetsUpElementOneWithTheFirstSpacingRoundedOnce) {
   // the last place higher than the product rounded once.
   const DesignParameters parameters{3.5f, 3.8f, 0.95f, 0.16f};
   const float longest = 7400.0f / 3.5f;
-  const float rounded_once = static_cast<float>(static_cast<double>(parameters.spacing_factor) *
-                                                longest * parameters.shortening_factor * 4);
+  const float rounded_once = static_cast<float>(
+      static_cast<double>(parameters.spacing_factor) * static_cast<double>(longest) *
+      static_cast<double>(parameters.shortening_factor) * 4);
   const float rounded_each_step =
       parameters.spacing_factor * longest * parameters.shortening_factor * 4.0f;
   ASSERT_NE(rounded_once, rounded_each_step);

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "console/cp437.hpp"
+#include "tools/typical_lines.hpp"
 
 namespace {
 
@@ -334,7 +335,15 @@ int run_once(const char* program, TerminalKind kind) {
   session.settle();
   session.type("\x1b");
   session.settle(400ms);
-  session.type("144\r146\r.94\r.1\r\r");
+  // The typical run's values and the RETURN at the end of the entry.
+  std::string values;
+  bool in_entry = false;
+  for (const tavo::typical_run::Line& line : tavo::typical_run::lines(false)) {
+    in_entry = in_entry || line.wait == "lower_frequency";
+    if (in_entry) values += std::string(line.typed) + "\r";
+    if (line.wait == "entry_end") break;
+  }
+  session.type(values);
   session.settle();
   session.type("\r");
   session.settle();
@@ -471,13 +480,11 @@ int run_typical(const char* program, const char* name, PtySetting setting, bool 
     std::printf("FAIL %s: the program could not be started on a pseudo terminal\n", name);
     return 1;
   }
-  for (const char* keys :
-       {"\r", "\r", "\r", "144\r", "146\r", ".94\r", ".1\r", "\r", "\r", "1\r"}) {
+  // The typical run, a line at a time once the screen before it is drawn.
+  for (const tavo::typical_run::Line& line : tavo::typical_run::lines(false)) {
     session.settle();
-    session.type(keys);
+    session.type(std::string(line.typed) + "\r");
   }
-  session.settle();
-  session.type("\r");
   const std::optional<int> status = session.wait_for_end();
   int failed = 0;
   const std::string& output = session.output();

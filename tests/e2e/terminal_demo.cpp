@@ -3,6 +3,7 @@
 //   g  a graphics screen (a box, a filled square and a text), RETURN returns to the text screen
 //   e  ends with a one-line failure report on the text screen
 //   q  ends normally (the text mode cleared)
+//   s  overflows the stack (a crash that leaves the crash handler no stack of the program's)
 // Any other line shows the codes of its bytes and asks again.
 #include <cstdio>
 #include <string>
@@ -14,6 +15,15 @@
 namespace {
 
 using tavo::DisplayMode;
+
+// Recurses until the stack is used up: every call keeps a frame of its own.
+volatile bool keep_recursing = true;
+int overflow_stack(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  if (!keep_recursing) return frame[0];
+  return overflow_stack(depth + 1) + frame[0];
+}
 
 void graphics_screen(tavo::Session& session) {
   session.clear_screen();
@@ -53,6 +63,7 @@ void run(tavo::Session& session) {
       session.end_program(tavo::EndReason::normal_end);
     }
     if (line == "e") session.report_failure(11, 7);
+    if (line == "s") overflow_stack(0);
     if (line == "g") {
       graphics_screen(session);
       session.set_colours(7, 0);

@@ -12,6 +12,7 @@ command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; 
 # Slower builds (the sanitizers) draw the graphics screens in a second or more.
 wait_steps=300
 source "$(dirname "$0")/tmux_session.sh"
+source "$(dirname "$0")/typical_run.sh"
 
 # What stands on the screen at each wait, once the screen is drawn.
 declare -A marker=(
@@ -30,7 +31,7 @@ declare -A marker=(
 to_gain="@gain"
 to_page2="@gain enter @page1 enter @page2"
 to_entry="@gain enter @page1 enter @page2 enter @entry"
-to_entry_end="$to_entry =144 =146 =.94 =.1 @entry_end"
+to_entry_end="$to_entry $(typical_texts lower_frequency spacing_factor | sed 's/^/=/' | tr '\n' ' ')@entry_end"
 to_results="$to_entry_end enter @results"
 to_menu="$to_results enter @menu"
 to_closing="$to_menu =1 @closing"
@@ -181,6 +182,8 @@ background_job() {
     shell=$(cat "$work/$name.pid" 2>/dev/null)
     [[ -n $shell ]] && read -r pid _ 2>/dev/null < "/proc/$shell/task/$shell/children"
     [[ -n $pid ]] && grep -q '^State:.*stopped' "/proc/$pid/status" 2>/dev/null && break
+    # Ended without stopping: it took no notice of being in the background.
+    [[ -s $work/$name.rc ]] && break
     sleep 0.05
   done
   grep -q '^State:.*stopped' "/proc/$pid/status" 2>/dev/null ||

@@ -19,8 +19,7 @@ mapfile -t expected < <("$cells")
 ((${#expected[@]} == 60)) || { echo "FAIL: the table of cells has ${#expected[@]} lines"; exit 1; }
 
 start gain 80 30 "$program"
-wait_for gain "<RETURN>"
-sleep 0.3
+wait_settled gain "<RETURN>"
 mapfile -t shown < <(pane gain)
 
 drawn=0

@@ -40,15 +40,50 @@ pane() { t capture-pane -p -t "$1"; }
 pane_colours() { t capture-pane -e -p -t "$1"; }
 row() { pane "$1" | sed -n "${2}p"; }
 
-# wait_for NAME TEXT: until the pane shows TEXT.
+# ended NAME: whether the command has ended and the shell has written all it writes after it,
+# so that the pane shows what it will go on showing.
+ended() {
+  t has-session -t "$1" 2> /dev/null || return 0
+  [[ -s $work/$1.after ]] && pane "$1" | grep -qx PROMPT
+}
+
+# wait_for NAME TEXT: until the pane shows TEXT (no longer once the command has ended without it).
 wait_for() {
   local i
   for i in $(seq "$wait_steps"); do
     pane "$1" | grep -qF -- "$2" && return 0
+    ended "$1" && ! pane "$1" | grep -qF -- "$2" && break
     sleep 0.05
   done
   fail "$1 never showed '$2'"
   pane "$1"
+  return 1
+}
+
+# wait_gone NAME TEXT: until the pane no longer shows TEXT.
+wait_gone() {
+  local i
+  for i in $(seq "$wait_steps"); do
+    pane "$1" | grep -qF -- "$2" || return 0
+    sleep 0.05
+  done
+  fail "$1 still shows '$2'"
+  pane "$1"
+  return 1
+}
+
+# wait_settled NAME TEXT: until the pane shows TEXT and then stays the same from one look to the
+# next (the screen written whole).
+wait_settled() {
+  local i last="" now
+  wait_for "$1" "$2" || return 1
+  for i in $(seq "$wait_steps"); do
+    now=$(t capture-pane -e -p -t "$1")
+    [[ $now == "$last" ]] && return 0
+    last=$now
+    sleep 0.05
+  done
+  fail "$1 never stopped changing"
   return 1
 }
 
@@ -74,7 +109,8 @@ finished() {
 
 # The process that the pane's shell runs.
 program_pid() {
-  local shell
+  # An ended command has none (the shell's child is then its closing sleep).
+  [[ -s $work/$1.rc ]] && return
   shell=$(t display -p -t "$1" '#{pane_pid}')
   read -r child _ <"/proc/$shell/task/$shell/children"
   echo "$child"

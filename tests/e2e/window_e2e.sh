@@ -14,11 +14,12 @@ close_window=$3
 work=$4
 
 source "$(dirname "$0")/xvfb_session.sh"
+source "$(dirname "$0")/typical_run.sh"
 
 start_x
 
 # --- The program: the typical run typed as a user would.
-run_keys=$'\r\r\r144\r146\r.94\r.1\r\r\r1\r\r'
+run_keys=$(typical_keys)
 if start program "$tavo"; then
   frames=$(expected program "$run_keys")
   shows "gain diagram" "$frames/000.rgb"
@@ -27,15 +28,15 @@ if start program "$tavo"; then
   shows "second page of the construction notes" "$frames/002.rgb"
   xdotool key Return
   shows "first entry screen" "$frames/003.rgb"
-  for value in 144 146 .94 .1; do
+  while read -r value; do
     type_keys "$value"
     xdotool key Return
-  done
+  done < <(typical_texts lower_frequency spacing_factor)
   shows "final wait of the entry" "$frames/018.rgb"
   xdotool key Return
   shows "results screen" "$frames/019.rgb"
   xdotool key Return
-  type_keys 1
+  type_keys "$(typical_texts menu menu)"
   xdotool key Return
   shows "closing banner" "$frames/022.rgb"
   xdotool key Return
@@ -258,26 +259,16 @@ if command -v openbox > /dev/null && command -v xprop > /dev/null; then
   done
   if start demo-window-manager "$check" demo; then
     xdotool windowsize --sync "$window" 300 200
-    sleep 0.3
-    geometry
-    [[ $width -eq 640 && $height -eq 480 ]] ||
-      fail "minimum size: the window became ${width}x$height"
+    geometry_becomes 640 480 || fail "minimum size: the window became ${width}x$height"
     xdotool windowsize --sync "$window" 1000 800
-    sleep 0.3
-    geometry
+    geometry_becomes 1000 800 || fail "resized: the window became ${width}x$height"
     shows "window manager: graphics screen in 1000x800" "$(expected demo $'\r')/000.rgb"
     # Alt+Enter: full screen and back; neither RETURN answers the wait.
     xdotool key alt+Return
-    sleep 0.5
-    geometry
-    [[ $width -eq 1280 && $height -eq 1024 ]] ||
-      fail "full screen: the window is ${width}x$height"
+    geometry_becomes 1280 1024 || fail "full screen: the window is ${width}x$height"
     shows "window manager: graphics screen in full screen" "$(expected demo $'\r')/000.rgb"
     xdotool key alt+Return
-    sleep 0.5
-    geometry
-    [[ $width -eq 1000 && $height -eq 800 ]] ||
-      fail "back from full screen: the window is ${width}x$height"
+    geometry_becomes 1000 800 || fail "back from full screen: the window is ${width}x$height"
     shows "window manager: graphics screen after full screen" "$(expected demo $'\r')/000.rgb"
     "$close_window" "$window"
     ends_with "the close button with a window manager" 0

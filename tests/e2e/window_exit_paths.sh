@@ -17,15 +17,16 @@ work=$4
 # A screen on which the window opens unscaled, 640×480: small frames to compare.
 screen_size=800x600
 source "$(dirname "$0")/xvfb_session.sh"
+source "$(dirname "$0")/typical_run.sh"
 
-# The keys that bring the program to each kind of wait ("\r" is RETURN).
+# The keys of the typical run that bring the program to each kind of wait.
 to_gain=""
-to_page2=$'\r\r'
-to_entry=$'\r\r\r'
-to_entry_end=$'\r\r\r144\r146\r.94\r.1\r'
-to_results="$to_entry_end"$'\r'
-to_menu="$to_results"$'\r'
-to_closing="$to_menu"$'1\r'
+to_page2=$(typical_keys page1)
+to_entry=$(typical_keys page2)
+to_entry_end=$(typical_keys spacing_factor)
+to_results=$(typical_keys entry_end)
+to_menu=$(typical_keys results)
+to_closing=$(typical_keys menu)
 
 # NAME | KEYS | END | EXIT CODE | WINDOW AFTER
 #   KEYS are typed, then the program must wait for the next key, showing the frame of that wait;

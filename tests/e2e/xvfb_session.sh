@@ -67,7 +67,13 @@ start() {
   shift
   "$@" > "$work/$name.out" 2> "$work/$name.err" &
   program_pid=$!
-  window=$(timeout 10 xdotool search --sync --name '^TAVO$' | head -n 1)
+  # Until the window is there (10 s at most), or the program has ended without one.
+  window=""
+  for _ in $(seq 200); do
+    window=$(xdotool search --name '^TAVO$' 2> /dev/null | head -n 1)
+    [[ -n "$window" ]] || ! kill -0 "$program_pid" 2> /dev/null && break
+    sleep 0.05
+  done
   if [[ -z "$window" ]]; then
     fail "$name: no window"
     return 1
@@ -80,6 +86,17 @@ geometry() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   width=$WIDTH
   height=$HEIGHT
+}
+
+# geometry_becomes WIDTH HEIGHT: until the window has that size (about 5 s at most); then
+# width and height are its size, whichever it has.
+geometry_becomes() {
+  for _ in $(seq 100); do
+    geometry
+    [[ $width -eq $1 && $height -eq $2 ]] && return 0
+    sleep 0.05
+  done
+  return 1
 }
 
 # The expected frames of a flow and its keys at the window's present size, in a folder of

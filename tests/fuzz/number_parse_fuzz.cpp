@@ -18,6 +18,7 @@
 #include "console/line_input.hpp"
 #include "console/number_format.hpp"
 #include "console/number_parse.hpp"
+#include "fuzz_target.hpp"
 
 namespace {
 
@@ -36,7 +37,8 @@ float typed_as_shown(float value) {
 
 void require_round_trip(float value) {
   const float again = typed_as_shown(value);
-  const long double difference = std::fabs(static_cast<long double>(again) - value);
+  const long double difference =
+      std::fabs(static_cast<long double>(again) - static_cast<long double>(value));
   require(difference <= 6e-7L * std::fabs(static_cast<long double>(value)) + 0x1p-149L);
   require(typed_as_shown(again) == again);
   require(tavo::format_free(typed_as_shown(again)) == tavo::format_free(again));

@@ -19,6 +19,7 @@
 #include "app/program_flow.hpp"
 #include "console/failure.hpp"
 #include "console/text_screen.hpp"
+#include "fuzz_target.hpp"
 #include "platform/headless/headless.hpp"
 #include "screens/report_positions.hpp"
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "console/keyboard.hpp"
+#include "fuzz_target.hpp"
 #include "platform/terminal/terminal_keys.hpp"
 
 namespace {

@@ -3,9 +3,10 @@
 # the desktop entry, the metainfo, both manual pages, TAVO_DOC, the pictures and icons pixel for
 # pixel (through the picture check program), and the installed program's options.
 # The copies of the pictures that the README shows (docs/screens) are the installed ones.
-#   install_check.sh BUILD_DIR PICTURE_CHECK APP_ID GOLDEN_DIR SOURCE_DIR
+#   install_check.sh BUILD_DIR PICTURE_CHECK APP_ID GOLDEN_DIR SOURCE_DIR ICON_SIZES
+# ICON_SIZES: the sizes of the icon, separated by blanks.
 set -euo pipefail
-build=$1 picture_check=$2 app_id=$3 golden=$4 source=$5
+build=$1 picture_check=$2 app_id=$3 golden=$4 source=$5 icon_sizes=$6
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 failures=0
@@ -14,13 +15,15 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 DESTDIR="$root" cmake --install "$build" --prefix /usr > /dev/null
 usr=$root/usr
 doc=$usr/share/doc/tavo
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[[ -n $version ]] || fail "no project version in $build/CMakeCache.txt"
 
 # Exactly these files, nothing else.
 expected=(bin/tavo "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
           share/man/man1/tavo.1 share/man/de/man1/tavo.1
           bin/tavo-nec share/man/man1/tavo-nec.1 share/man/de/man1/tavo-nec.1
           share/doc/tavo/TAVO_DOC share/doc/tavo/changelog share/doc/tavo/copyright)
-for size in 16 32 48 64 128 256; do
+for size in $icon_sizes; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
 for picture in DIAGRAM BAUPLAN1 BAUPLAN2 EINGABE1 EINGABE4 ERGEBNIS MENUE ENDE; do
@@ -97,8 +100,8 @@ bin=$usr/bin/tavo
 # character set (the other sets are checked in tests/e2e/command_line_e2e.sh).
 no_display=(env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8)
 cases=(
-  "--version|0|out|TAVO 6.0"
-  "-V|0|out|TAVO 6.0"
+  "--version|0|out|TAVO $version"
+  "-V|0|out|TAVO $version"
   "--help|0|out|Aufruf: tavo [OPTION]"
   "-h|0|out|Aufruf: tavo [OPTION]"
   "--bogus|2|err|tavo: unbekannte Option \"--bogus\" - Hilfe mit \"tavo --help\"."
@@ -127,7 +130,7 @@ for case in "${cases[@]}"; do
   fi
   [[ $stream == out || $(wc -l < "$root/err") == 1 ]] || fail "tavo $arguments: not one line"
 done
-[[ $("$bin" --version | sed -n 2p) == "Build 6.0"* ]] || fail "--version has no build line"
+[[ $("$bin" --version | sed -n 2p) == "Build $version"* ]] || fail "--version has no build line"
 
 # A terminal that cannot place the cursor: the one line says so.
 for term in dumb ""; do
@@ -167,9 +170,9 @@ for topic in "Nachrechnen mit NEC-2" "tavo-nec 144 146 .94 .1 --check" "--termin
   grep -qF -- "$topic" "$doc/TAVO_DOC" || fail "TAVO_DOC does not tell of $topic"
 done
 nec_cases=(
-  "--version|0|out|tavo-nec (TAVO 6.0)"
+  "--version|0|out|tavo-nec (TAVO $version)"
   "--help|0|out|Aufruf: tavo-nec UNTERE OBERE TAU SIGMA [OPTION]..."
-  "144 146 .94 .1|0|out|CM TAVO-NEC 6.0: LPDA 144 bis 146 MHz, Tau .94, Sigma .1"
+  "144 146 .94 .1|0|out|CM TAVO-NEC $version: LPDA 144 bis 146 MHz, Tau .94, Sigma .1"
   "144 146 .94 .1 --cut-list --csv|0|out|Element,halbe Länge (mm),*"
   "144 146 .94 -.1|1|err|tavo-nec: ein negativer Spacefaktor *"
   "--bogus|2|err|tavo-nec: unbekannte Option \"--bogus\" - Hilfe mit \"tavo-nec --help\"."

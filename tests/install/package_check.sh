@@ -4,18 +4,19 @@
 # and module in it (read-only relocations, bound at start), and lintian --pedantic, which must
 # report no error and no hardening tag (among them the fortified functions); its warnings are
 # listed.
-#   package_check.sh PACKAGE.deb
+#   package_check.sh PACKAGE.deb VERSION
+# VERSION is the project's version, which the package's file name and control fields carry.
 set -euo pipefail
-deb=$1
+deb=$1 version=$2
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
 arch=$(dpkg --print-architecture)
-[[ $(basename "$deb") == "tavo_6.0_${arch}.deb" ]] || fail "package file name $(basename "$deb")"
+[[ $(basename "$deb") == "tavo_${version}_${arch}.deb" ]] || fail "package file name $(basename "$deb")"
 dpkg-deb -I "$deb" > "$root/info"
-for field in "Package: tavo" "Version: 6.0" "Architecture: $arch" "Section: hamradio"; do
+for field in "Package: tavo" "Version: $version" "Architecture: $arch" "Section: hamradio"; do
   grep -qxF " $field" "$root/info" || fail "control lacks '$field'"
 done
 grep -q '^ Maintainer: .*<.*@.*>$' "$root/info" || fail "no maintainer"
@@ -43,7 +44,7 @@ for page in man1/tavo.1.gz de/man1/tavo.1.gz; do
              > /dev/null)
   [[ -z "$warnings" ]] || fail "man warns on $page: $warnings"
 done
-[[ $("$root/tree/usr/bin/tavo" --version | head -n 1) == "TAVO 6.0" ]] ||
+[[ $("$root/tree/usr/bin/tavo" --version | head -n 1) == "TAVO $version" ]] ||
   fail "the packaged program does not run"
 
 # tavo-nec beside tavo, with nec2c recommended for its check.
@@ -51,7 +52,7 @@ for file in usr/bin/tavo-nec usr/share/man/man1/tavo-nec.1.gz usr/share/man/de/m
   grep -qxF "$file" "$root/files" || fail "package lacks $file"
 done
 grep -q '^ Recommends: .*nec2c' "$root/info" || fail "the package does not recommend nec2c"
-[[ $("$root/tree/usr/bin/tavo-nec" --version | head -n 1) == "tavo-nec (TAVO 6.0)" ]] ||
+[[ $("$root/tree/usr/bin/tavo-nec" --version | head -n 1) == "tavo-nec (TAVO $version)" ]] ||
   fail "the packaged tavo-nec does not run"
 
 # The programs and the front-end modules, linked alike.

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,7 +93,9 @@ std::optional<RgbPicture> read_png(const fs::path& file, bool with_alpha) {
 
 std::string read_text(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 // The first pixel that differs, for the fault line.
@@ -174,7 +176,10 @@ void check_icons(const fs::path& icon_folder, const std::string& app_id) {
     }
     const RgbPicture expected{size, size, tavo::app_icon_argb(size)};
     if (const std::string diff = difference(*png, expected); !diff.empty()) {
-      fault("icon " + dimensions + " differs from the drawing: " + diff);
+      fault(std::string("icon ")
+                .append(dimensions)
+                .append(" differs from the drawing: ")
+                .append(diff));
     }
   }
 }

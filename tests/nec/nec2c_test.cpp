@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -170,7 +171,7 @@ TEST_F(Nec2cTest, WorstLinesComeFromTheRunAndTheTerminationMendsTheDropout) {
     seen.front_to_back = worst(check.out, "Kleinstes V/R im Band: ");
     return seen;
   };
-  double open_front_to_back = NAN;
+  double open_front_to_back = std::numeric_limits<double>::quiet_NaN();
   for (const std::string termination : {"open", "short-stub", "matched"}) {
     SCOPED_TRACE(termination);
     const Seen seen = checked(termination);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -82,8 +83,11 @@ TEST(NecOutput, StandingWaveRatio) {
   const struct {
     double r, x, reference, swr;
   } cases[] = {
-      {50, 0, 50, 1},         {100, 0, 50, 2},       {25, 0, 50, 2},
-      {50, 50, 50, 2.618034}, {0, 10, 50, INFINITY},
+      {50, 0, 50, 1},
+      {100, 0, 50, 2},
+      {25, 0, 50, 2},
+      {50, 50, 50, 2.618034},
+      {0, 10, 50, std::numeric_limits<double>::infinity()},
   };
   for (const auto& c : cases) {
     const double swr = nec::standing_wave_ratio({c.r, c.x}, c.reference);

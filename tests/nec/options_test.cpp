@@ -27,11 +27,11 @@ TEST(NecOptions, ArgumentsGiveTheirExitCodeStreamAndFirstLine) {
       {{"144", "146", ".94", ".1"},
        0,
        Stream::out,
-       "CM TAVO-NEC 6.0: LPDA 144 bis 146 MHz, Tau .94, Sigma .1"},
+       "CM TAVO-NEC " TAVO_VERSION ": LPDA 144 bis 146 MHz, Tau .94, Sigma .1"},
       {{"144", "146", ".94", ".1", "--deck"},
        0,
        Stream::out,
-       "CM TAVO-NEC 6.0: LPDA 144 bis 146 MHz, Tau .94, Sigma .1"},
+       "CM TAVO-NEC " TAVO_VERSION ": LPDA 144 bis 146 MHz, Tau .94, Sigma .1"},
       // Numbers as the entry screens read them: a comma ends the number, text reads as 0.
       {{"144", "146", "0,94", ".1"},
        1,
@@ -147,7 +147,7 @@ TEST(NecOptions, VersionNamesTheBuild) {
   const Finished finished = run_tavo_nec({"--version"});
   const std::vector<std::string> lines = lines_of(finished.out);
   ASSERT_EQ(lines.size(), 2U);
-  EXPECT_TRUE(lines[1].starts_with("Build 6.0")) << lines[1];
+  EXPECT_TRUE(lines[1].starts_with("Build " TAVO_VERSION)) << lines[1];
 }
 
 // The values of options are read as the entry screens read numbers, and both spellings of an

@@ -101,6 +101,7 @@ TEST_F(GainDiagramTest, TextsStandOnTheirRowsAndRowTwentySevenStaysEmpty) {
     int colour;
   };
   std::vector<Placed> expected;
+  expected.reserve(program_title.size() + 8 + 1 + 5);
   for (const PlacedText& line : program_title) {
     expected.push_back({line.row, line.column, line.text, 13});
   }

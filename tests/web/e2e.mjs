@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {launchChromium, serveSite, sessionChecks, typicalKeys} from './web_support.mjs';
+import {launchChromium, serveSite, sessionChecks, typicalKeys, typicalKeysThrough} from './web_support.mjs';
 
 const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].slice(2)] = process.argv[i + 1];
@@ -27,8 +27,7 @@ const entryBytes = [13, 13, 13, 0x84, 0x2e, 8];
 // The typical antenna, then on the menu .94 and Pause alone (a key without a character code),
 // and the space factor 1E37, whose first spacing overflows: the series keeps the spacing of the
 // one before, and the report ends the run.
-const keptKeys = [...['', '', '', '144', '146', '.94', '.1', '', ''].flatMap((line) => [...line, '\r']),
-                  '.', '9', '4', 'Pause', '\r', '1', 'E', '3', '7', '\r'];
+const keptKeys = [...typicalKeysThrough('results'), '.', '9', '4', 'Pause', '\r', '1', 'E', '3', '7', '\r'];
 const keptBytes = keptKeys.map((k) => (k === 'Pause' ? 0 : k.charCodeAt(0)));
 
 const failures = [];

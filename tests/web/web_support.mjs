@@ -134,10 +134,19 @@ export function sessionChecks(failures, reference) {
   return {check, referenceFrames, canvasPixels, compareCanvas, waitsReach};
 }
 
-// The typical session: RETURN ×3, 144, 146, .94, .1, RETURN, RETURN, 0.9 and 0.15 on the menu,
-// RETURN, 1, RETURN; every key is one wait.
-export const typicalLines = ['', '', '', '144', '146', '.94', '.1', '', '', '0.9', '0.15', '', '1', ''];
+// The typical session with its detour through the results menu, from tools/typical_run.txt (each
+// line a wait's name and what is typed there before its RETURN); every key is one wait.
+export const typicalRun = fs.readFileSync(new URL('../../tools/typical_run.txt', import.meta.url), 'utf8')
+    .split('\n').filter((line) => line !== '' && !line.startsWith('#'))
+    .map((line) => ({wait: line.split(' ')[0], typed: line.split(' ')[1] ?? ''}));
+export const typicalLines = typicalRun.map((line) => line.typed);
 export const typicalKeys = typicalLines.flatMap((line) => [...line, '\r']);
+// The keys of the run without its detour up to and including the RETURN at the wait `through`.
+export function typicalKeysThrough(through) {
+  const lines = typicalRun.filter((line) => !line.wait.startsWith('detour_'));
+  const end = lines.findIndex((line) => line.wait === through);
+  return lines.slice(0, end + 1).flatMap((line) => [...line.typed, '\r']);
+}
 
 // Debian's firefox-esr, headless with a fresh profile, driven over WebDriver BiDi.
 export async function launchFirefox(puppeteer) {

@@ -295,7 +295,10 @@ TEST(KeyDecoder, ReadsSixelFromTheDeviceAttributes) {
   };
   for (const Answer& answer :
        {Answer{"\x1b[?63;1;2;4;6;9;15;22c", true}, Answer{"\x1b[?62;1;6;22c", false},
-        Answer{"\x1b[?1;2c", false}, Answer{"\x1b[?4;6c", false}}) {
+        Answer{"\x1b[?62;4c", true}, Answer{"\x1b[?1;2c", false}, Answer{"\x1b[?4;6c", false},
+        // Below class 62 the fields after the first are options of another kind: a VT100's 4
+        // (its graphics processor) and a class 61 terminal's 4 are no sixel.
+        Answer{"\x1b[?1;4c", false}, Answer{"\x1b[?61;4c", false}}) {
     TerminalKeyDecoder decoder;
     Keyboard keyboard;
     EXPECT_FALSE(decoder.sixel_reported());

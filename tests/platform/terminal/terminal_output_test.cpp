@@ -124,7 +124,7 @@ class MiniTerminal {
   std::size_t text(const std::string& bytes, std::size_t i) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
     const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t value = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    char32_t value = static_cast<char32_t>(length == 1 ? lead : lead & (0x3F >> (length - 1)));
     for (int k = 1; k < length; ++k) {
       value = (value << 6) |
               (static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) & 0x3F);

@@ -416,7 +416,7 @@ TEST_F(IncrementalPicture, SymbolsUnchangedWriteNothingAndAKeyWritesOnlyItsRow) 
   EXPECT_EQ(rows_moved_to(key), std::vector<int>{29});
   EXPECT_NE(key.find('7'), std::string::npos);
   EXPECT_LT(key.size(), 40u);
-  EXPECT_EQ(picture.rows(), graphics_rows);
+  EXPECT_EQ(picture.bottom(), graphics_rows);
   // Forgotten (the terminal was cleared): all again.
   picture.forget();
   EXPECT_GT(picture.show(screen, terminal).size(), first.size() / 2);
@@ -428,7 +428,7 @@ TEST_F(IncrementalPicture, SixelUnchangedWritesNothingAndOneChangedRowWritesOneB
   const std::string first = picture.show(screen, terminal);
   EXPECT_EQ(count_of(first, "\x1bP"), 1);
   EXPECT_TRUE(picture.in_picture_protocol());
-  EXPECT_EQ(picture.rows(), 48);
+  EXPECT_EQ(picture.bottom(), layout.top + 48);
   EXPECT_EQ(picture.show(screen, terminal), "");
   const std::vector<int> rows = type_echo(layout);
   ASSERT_FALSE(rows.empty());

@@ -8,7 +8,7 @@
 namespace tavo {
 
 // Found by argument-dependent lookup: failures show the key, not the bytes.
-void PrintTo(const WebKeyOutcome& outcome, std::ostream* out) {
+inline void PrintTo(const WebKeyOutcome& outcome, std::ostream* out) {
   if (outcome.key) {
     *out << "key " << (outcome.key->left_arrow ? "left" : std::to_string(outcome.key->code));
   } else {

@@ -9,7 +9,7 @@
 namespace tavo {
 
 // Found by argument-dependent lookup: failures show the keys, not the bytes.
-void PrintTo(const KeyOutcome& outcome, std::ostream* out) {
+inline void PrintTo(const KeyOutcome& outcome, std::ostream* out) {
   *out << "keys {";
   for (const Key k : outcome.keys) *out << ' ' << (k.left_arrow ? "left" : std::to_string(k.code));
   *out << " }" << (outcome.break_key ? " break" : "")

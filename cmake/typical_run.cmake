@@ -1,0 +1,26 @@
+# The typical run (tools/typical_run.txt) for the C++ programs: the header tools/typical_lines.hpp
+# in the build tree, written when the run changes, and the library tavo_typical_lines that
+# gives it to the targets that link it.
+set(tavo_typical_file ${CMAKE_SOURCE_DIR}/tools/typical_run.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tavo_typical_file})
+file(STRINGS ${tavo_typical_file} tavo_typical_entries REGEX "^[^#]")
+set(tavo_typical_lines "")
+set(tavo_typical_count 0)
+foreach(entry IN LISTS tavo_typical_entries)
+  if(NOT entry MATCHES "^([a-z0-9_]+)( ([^\"\\\\ ]+))?$")
+    message(FATAL_ERROR "tools/typical_run.txt: a line is NAME or NAME TEXT: '${entry}'")
+  endif()
+  set(wait "${CMAKE_MATCH_1}")
+  set(typed "${CMAKE_MATCH_3}")
+  set(detour false)
+  if(wait MATCHES "^detour_")
+    set(detour true)
+  endif()
+  string(APPEND tavo_typical_lines "    {\"${wait}\", \"${typed}\", ${detour}},\n")
+  math(EXPR tavo_typical_count "${tavo_typical_count} + 1")
+endforeach()
+set(tavo_typical_include ${CMAKE_BINARY_DIR}/generated_include)
+configure_file(${CMAKE_SOURCE_DIR}/tools/typical_lines.hpp.in
+               ${tavo_typical_include}/tools/typical_lines.hpp @ONLY)
+add_library(tavo_typical_lines INTERFACE)
+target_include_directories(tavo_typical_lines INTERFACE ${tavo_typical_include})
