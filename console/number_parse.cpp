@@ -255,33 +255,37 @@ std::uint32_t five_to(int e) {
   return power;
 }
 
-// Divides by 5^e for e from 0 to 12; true when the division left a remainder.
-bool divide_by_five_to(WideInteger& value, int e) {
+// Divides by 5^e for e from 0 to 13, a divisor of 32 bits whose division the compiler turns
+// into multiplications; true when the division left a remainder.
+template <typename Value>
+bool divide_by_five_to(Value& value, int e) {
   switch (e) {
     case 1:
-      return value.divide<5>();
+      return value.template divide<5>();
     case 2:
-      return value.divide<25>();
+      return value.template divide<25>();
     case 3:
-      return value.divide<125>();
+      return value.template divide<125>();
     case 4:
-      return value.divide<625>();
+      return value.template divide<625>();
     case 5:
-      return value.divide<3125>();
+      return value.template divide<3125>();
     case 6:
-      return value.divide<15625>();
+      return value.template divide<15625>();
     case 7:
-      return value.divide<78125>();
+      return value.template divide<78125>();
     case 8:
-      return value.divide<390625>();
+      return value.template divide<390625>();
     case 9:
-      return value.divide<1953125>();
+      return value.template divide<1953125>();
     case 10:
-      return value.divide<9765625>();
+      return value.template divide<9765625>();
     case 11:
-      return value.divide<48828125>();
+      return value.template divide<48828125>();
     case 12:
-      return value.divide<244140625>();
+      return value.template divide<244140625>();
+    case 13:
+      return value.template divide<five_to_13>();
     default:
       return false;
   }
@@ -343,39 +347,6 @@ struct Limbs128 {
     return remainder != 0;
   }
 };
-
-bool divide_by_five_to(Limbs128& value, int e) {
-  switch (e) {
-    case 1:
-      return value.divide<5>();
-    case 2:
-      return value.divide<25>();
-    case 3:
-      return value.divide<125>();
-    case 4:
-      return value.divide<625>();
-    case 5:
-      return value.divide<3125>();
-    case 6:
-      return value.divide<15625>();
-    case 7:
-      return value.divide<78125>();
-    case 8:
-      return value.divide<390625>();
-    case 9:
-      return value.divide<1953125>();
-    case 10:
-      return value.divide<9765625>();
-    case 11:
-      return value.divide<48828125>();
-    case 12:
-      return value.divide<244140625>();
-    case 13:
-      return value.divide<five_to_13>();
-    default:
-      return false;
-  }
-}
 
 // mantissa / 10^divisions for 1 to 26 divisions, the common case of a typed line, in 128 bits:
 // the mantissa shifted to the top of 128 bits, divided by 5^divisions, leaves a quotient of at
