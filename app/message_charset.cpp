@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "console/locale_charset.hpp"
 #include "console/utf8.hpp"
 
 namespace tavo {
@@ -18,27 +19,6 @@ constexpr std::pair<char32_t, std::string_view> german_without_umlauts[] = {
     {U'ä', "ae"}, {U'ö', "oe"}, {U'ü', "ue"}, {U'Ä', "Ae"}, {U'Ö', "Oe"},
     {U'Ü', "Ue"}, {U'ß', "ss"}, {U'×', "x"},  {U'–', "-"},
 };
-
-bool names_utf8(std::string_view name) {
-  std::string lower;
-  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
-}
-
-// The locale's character set as the C library names it. A locale that is not installed still
-// tells UTF-8 by its name; anything else unknown is taken as ASCII.
-std::string locale_character_set() {
-  if (const locale_t chosen = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
-    std::string name = ::nl_langinfo_l(CODESET, chosen);
-    ::freelocale(chosen);
-    return name;
-  }
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return names_utf8(value) ? "UTF-8" : "ANSI_X3.4-1968";
-  }
-  return "ANSI_X3.4-1968";
-}
 
 }  // namespace
 
