@@ -549,6 +549,54 @@ TEST_F(IncrementalPicture, OnALargerTerminalThePictureAndItsBandsStandInTheMiddl
   }
 }
 
+// Every kitty picture and band, whatever its scale, cell size and first pixel column, reads
+// back as the cells' pixels: the rows copied from the rows above and the runs of two pixels a
+// byte land where they belong.
+TEST_F(IncrementalPicture, KittyPicturesAndBandsReadBackAsTheirCellsInEveryLayout) {
+  struct LayoutCase {
+    const char* name;
+    TerminalSize size;
+  };
+  const LayoutCase cases[] = {
+      {"scale 1, cells of 8x16", TerminalSize{80, 31, 640, 496}},
+      {"scale 2, cells of 10x20", full_hd},
+      {"scale 2, cells 9 pixels wide", TerminalSize{150, 50, 1350, 1000}},
+      {"scale 3, cells of 10x20", TerminalSize{200, 75, 2000, 1500}},
+      {"shrunk, cells of 10x20", TerminalSize{100, 24, 1000, 480}},
+  };
+  // Stripes of changing length below the diagonal: rows the same as the one above in parts.
+  for (int y = 300; y < 400; ++y) {
+    for (int x = 0; x < (y * 37) % surface_width; ++x)
+      screen.drawing_surface().at(x, y) = static_cast<std::uint8_t>((y / 7) % 16);
+  }
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PictureLayout layout = picture_layout(c.size);
+    ASSERT_GT(layout.columns, 3);
+    const RowRange all_rows{0, layout.rows};
+    const RowRange all_columns{0, layout.columns};
+    for (const auto& [rows, columns] :
+         {std::pair{all_rows, all_columns}, std::pair{RowRange{1, 4}, RowRange{1, 4}},
+          std::pair{RowRange{layout.rows - 3, layout.rows}, RowRange{3, layout.columns}}}) {
+      KittyScreen shown;
+      apply_kitty(
+          encode_picture_rows(screen.surface(), layout, rows, ImageProtocol::kitty, columns),
+          shown);
+      ASSERT_EQ(shown.images.size(), 1u);
+      const KittyImage& image = shown.images.begin()->second;
+      const IndexedPicture cells = picture_band(screen.surface(), layout, rows, columns);
+      ASSERT_EQ(image.width, cells.width);
+      ASSERT_EQ(image.height, cells.height);
+      for (std::size_t i = 0; i < cells.pixels.size(); ++i) {
+        ASSERT_EQ(image.pixels[i], cells.colours[cells.pixels[i]])
+            << "rows " << rows.first << "-" << rows.end << ", columns " << columns.first << "-"
+            << columns.end << ": pixel " << i % static_cast<std::size_t>(cells.width) << ","
+            << i / static_cast<std::size_t>(cells.width);
+      }
+    }
+  }
+}
+
 TEST_F(IncrementalPicture, ATerminalOfOtherAbilitiesOrSizeGetsTheWholePicture) {
   const PictureTerminal kitty{full_hd, false, true, false};
   picture.show(screen, kitty);
