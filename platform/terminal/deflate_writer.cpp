@@ -10,14 +10,22 @@ namespace {
 
 constexpr std::uint64_t adler_base = 65521;
 
-constexpr std::array<std::uint32_t, 256> crc_table = [] {
-  std::array<std::uint32_t, 256> table{};
+// The CRC of each byte value, and for slicing by eight the CRC of each byte value followed by
+// 1-7 zero bytes.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> crc_tables = [] {
+  std::array<std::array<std::uint32_t, 256>, 8> tables{};
   for (std::uint32_t n = 0; n < 256; ++n) {
     std::uint32_t c = n;
     for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
+    tables[0][n] = c;
   }
-  return table;
+  for (std::size_t t = 1; t < 8; ++t) {
+    for (std::size_t n = 0; n < 256; ++n) {
+      const std::uint32_t before = tables[t - 1][n];
+      tables[t][n] = (before >> 8) ^ tables[0][before & 0xFF];
+    }
+  }
+  return tables;
 }();
 
 constexpr std::uint32_t copy_flag = 0x80000000u;
@@ -199,7 +207,18 @@ void Adler32::add(const AdlerRow& row) {
 
 std::uint32_t crc32_of(std::uint32_t crc, const unsigned char* bytes, std::size_t length) {
   crc = ~crc;
-  for (std::size_t i = 0; i < length; ++i) crc = crc_table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  std::size_t i = 0;
+  // Eight bytes a step (in the order they stand, whatever the machine's byte order).
+  for (; i + 8 <= length; i += 8) {
+    const std::uint32_t low =
+        crc ^ (std::uint32_t{bytes[i]} | std::uint32_t{bytes[i + 1]} << 8 |
+               std::uint32_t{bytes[i + 2]} << 16 | std::uint32_t{bytes[i + 3]} << 24);
+    crc = crc_tables[7][low & 0xFF] ^ crc_tables[6][(low >> 8) & 0xFF] ^
+          crc_tables[5][(low >> 16) & 0xFF] ^ crc_tables[4][low >> 24] ^
+          crc_tables[3][bytes[i + 4]] ^ crc_tables[2][bytes[i + 5]] ^ crc_tables[1][bytes[i + 6]] ^
+          crc_tables[0][bytes[i + 7]];
+  }
+  for (; i < length; ++i) crc = crc_tables[0][(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 
@@ -368,6 +387,10 @@ void DeflateWriter::write_block(bool last) {
   canonical_codes(literal_lengths, literal_codes);
   canonical_codes(distance_lengths, distance_codes);
 
+  // Room for the block: its header, at most 48 bits a symbol, the end of the block.
+  const std::size_t at = out_.size();
+  out_.resize(at + 1024 + 6 * symbols_.size() + 8);
+  put_ = out_.data() + at;
   put_bits(last ? 1 : 0, 1);
   put_bits(fixed ? 1 : 2, 2);
   if (!fixed) {
@@ -402,6 +425,8 @@ void DeflateWriter::write_block(bool last) {
              distance_lengths[d] + distance_extra_bits[d]);
   }
   put_bits(literal_codes[end_of_block], literal_lengths[end_of_block]);
+  out_.resize(static_cast<std::size_t>(put_ - out_.data()));
+  put_ = nullptr;
 
   symbols_.clear();
   literal_counts_.fill(0);

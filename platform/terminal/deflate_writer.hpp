@@ -59,14 +59,16 @@ class DeflateWriter {
 
  private:
   void write_block(bool last);
+  // Into the room made by write_block() at `put_`.
   void put_bits(std::uint32_t value, int count) {
     bits_ |= std::uint64_t{value} << count_;
     count_ += count;
     if (count_ >= 32) {
-      const std::array<unsigned char, 4> bytes{
-          static_cast<unsigned char>(bits_), static_cast<unsigned char>(bits_ >> 8),
-          static_cast<unsigned char>(bits_ >> 16), static_cast<unsigned char>(bits_ >> 24)};
-      out_.insert(out_.end(), bytes.begin(), bytes.end());
+      put_[0] = static_cast<unsigned char>(bits_);
+      put_[1] = static_cast<unsigned char>(bits_ >> 8);
+      put_[2] = static_cast<unsigned char>(bits_ >> 16);
+      put_[3] = static_cast<unsigned char>(bits_ >> 24);
+      put_ += 4;
       bits_ >>= 32;
       count_ -= 32;
     }
@@ -81,6 +83,7 @@ class DeflateWriter {
   std::array<std::uint32_t, 30> distance_counts_{};
   std::uint64_t bits_ = 0;
   int count_ = 0;
+  unsigned char* put_ = nullptr;
   int last_ = -1;  // the last byte of the data, where known
 };
 

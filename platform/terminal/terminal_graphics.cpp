@@ -435,6 +435,10 @@ namespace {
 std::size_t end_of_run(const std::uint8_t* bytes, std::size_t at, std::size_t end) {
   const std::uint8_t value = bytes[at];
   std::size_t next = at + 1;
+  // Short runs, most of those in text, found at once.
+  for (const std::size_t short_end = std::min(end, at + 4); next < short_end; ++next) {
+    if (bytes[next] != value) return next;
+  }
   // Eight at a time: the first byte that differs is the lowest set one of the difference.
   const std::uint64_t pattern = value * 0x0101010101010101ull;
   for (; next + 8 <= end; next += 8) {
