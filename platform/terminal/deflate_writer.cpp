@@ -227,6 +227,7 @@ void DeflateWriter::start() {
   symbols_.clear();
   literal_counts_.fill(0);
   distance_counts_.fill(0);
+  extra_bits_ = 0;
   bits_ = 0;
   count_ = 0;
   last_ = -1;
@@ -269,6 +270,7 @@ void DeflateWriter::copy(std::size_t distance, std::size_t length, int last_byte
                        coded_distance.extra);
     ++literal_counts_[static_cast<std::size_t>(coded_length.code)];
     ++distance_counts_[static_cast<std::size_t>(coded_distance.code)];
+    extra_bits_ += static_cast<std::uint64_t>(coded_length.extra_bits + coded_distance.extra_bits);
     length -= piece;
     if (symbols_.size() >= block_symbols) write_block(false);
   }
@@ -387,9 +389,9 @@ void DeflateWriter::write_block(bool last) {
   canonical_codes(literal_lengths, literal_codes);
   canonical_codes(distance_lengths, distance_codes);
 
-  // Room for the block: its header, at most 48 bits a symbol, the end of the block.
+  // Room for the block, whose size is known now, and for the bits of the one before.
   const std::size_t at = out_.size();
-  out_.resize(at + 1024 + 6 * symbols_.size() + 8);
+  out_.resize(at + ((fixed ? fixed_bits : own_bits) + extra_bits_ + 3) / 8 + 16);
   put_ = out_.data() + at;
   put_bits(last ? 1 : 0, 1);
   put_bits(fixed ? 1 : 2, 2);
@@ -431,6 +433,7 @@ void DeflateWriter::write_block(bool last) {
   symbols_.clear();
   literal_counts_.fill(0);
   distance_counts_.fill(0);
+  extra_bits_ = 0;
 }
 
 }  // namespace tavo

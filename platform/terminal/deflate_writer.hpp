@@ -81,6 +81,7 @@ class DeflateWriter {
   std::vector<std::uint32_t> symbols_;
   std::array<std::uint32_t, 286> literal_counts_{};
   std::array<std::uint32_t, 30> distance_counts_{};
+  std::uint64_t extra_bits_ = 0;  // of the copies gathered
   std::uint64_t bits_ = 0;
   int count_ = 0;
   unsigned char* put_ = nullptr;
