@@ -278,20 +278,24 @@ class BandRows {
   int shown_ = -2;
 };
 
-// A picture of `width` × `height` pixels as sixel graphics, its rows given by `row_of` (the
-// colours of spans of `counts` pixels each), into `out`: the first band handed over as soon as
-// it is encoded. The registers of the colours `used` are defined first (a terminal may take a
-// register defined amid the pixels for all of them). `bits` is reused storage.
-template <typename RowOf>
-void write_sixel(int width, int height, const std::vector<int>& counts, RowOf&& row_of,
-                 const std::array<Rgb, 16>& colours, const std::array<bool, 16>& used,
-                 std::vector<std::uint8_t>& bits, PictureOutput& out) {
-  // Pixel aspect 1:1, every pixel painted.
+// The start of a picture of `width` × `height` pixels in sixel graphics: pixel aspect 1:1,
+// every pixel painted.
+void write_sixel_start(int width, int height, PictureOutput& out) {
   out.bytes += sequence::sixel_start;
   out.bytes += "\"1;1;";
   append_number(out.bytes, width);
   out.bytes += ';';
   append_number(out.bytes, height);
+}
+
+// The rest of a picture of `height` pixel rows as sixel graphics, its rows given by `row_of` (the
+// colours of spans of `counts` pixels each), into `out`: the first band handed over as soon as
+// it is encoded. The registers of the colours `used` are defined first (a terminal may take a
+// register defined amid the pixels for all of them). `bits` is reused storage.
+template <typename RowOf>
+void write_sixel(int height, const std::vector<int>& counts, RowOf&& row_of,
+                 const std::array<Rgb, 16>& colours, const std::array<bool, 16>& used,
+                 std::vector<std::uint8_t>& bits, PictureOutput& out) {
   auto percent = [](std::uint8_t value) { return (value * 100 + 127) / 255; };
   for (std::size_t c = 0; c < used.size(); ++c) {
     if (!used[c]) continue;
@@ -558,8 +562,9 @@ std::string encode_sixel(const IndexedPicture& picture) {
   const auto width = static_cast<std::size_t>(picture.width);
   std::array<bool, 16> used{};
   for (std::uint8_t pixel : picture.pixels) used[pixel & 15] = true;
+  write_sixel_start(picture.width, picture.height, out);
   write_sixel(
-      picture.width, picture.height, counts,
+      picture.height, counts,
       [&](int y) { return &picture.pixels[static_cast<std::size_t>(y) * width]; }, picture.colours,
       used, bits, out);
   return std::move(out.bytes);
@@ -568,18 +573,35 @@ std::string encode_sixel(const IndexedPicture& picture) {
 void PictureEncoder::encode_sixel_band(const GraphicsSurface& surface, const PictureLayout& layout,
                                        RowRange rows, RowRange columns, PictureOutput& out) {
   BandRows band(surface, layout, rows, columns, span_source_, span_count_, row_);
-  // The colours of the band, from one pass over its rows at the source's resolution.
-  std::array<bool, 16> used{};
+  // The start goes out at once: the terminal has the picture's place and size while its colours
+  // are found.
+  write_sixel_start(band.width, band.height, out);
+  out.flush();
+  // The colours of the band, from one pass over its rows at the source's resolution; four
+  // tables in turn, so that no store waits for the one before.
+  std::array<std::array<bool, 16>, 4> seen{};
   int previous = -2;
   for (int y = 0; y < band.height; ++y) {
     if (band.source_row(y) == previous) continue;
     previous = band.source_row(y);
     const std::uint8_t* row = band.row(y);
-    for (std::size_t i = 0; i < band.spans(); ++i) used[row[i] & 15u] = true;
+    const std::size_t spans = band.spans();
+    std::size_t i = 0;
+    for (; i + 4 <= spans; i += 4) {
+      seen[0][row[i] & 15u] = true;
+      seen[1][row[i + 1] & 15u] = true;
+      seen[2][row[i + 2] & 15u] = true;
+      seen[3][row[i + 3] & 15u] = true;
+    }
+    for (; i < spans; ++i) seen[0][row[i] & 15u] = true;
+  }
+  std::array<bool, 16> used{};
+  for (std::size_t c = 0; c < used.size(); ++c) {
+    used[c] = seen[0][c] || seen[1][c] || seen[2][c] || seen[3][c];
   }
   write_sixel(
-      band.width, band.height, band.counts(), [&](int y) { return band.row(y); },
-      palette_rgb(surface.palette), used, bits_, out);
+      band.height, band.counts(), [&](int y) { return band.row(y); }, palette_rgb(surface.palette),
+      used, bits_, out);
 }
 
 void PictureEncoder::encode_kitty(const GraphicsSurface& surface, const PictureLayout& layout,
