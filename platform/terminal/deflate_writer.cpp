@@ -225,6 +225,7 @@ std::uint32_t crc32_of(std::uint32_t crc, const unsigned char* bytes, std::size_
 void DeflateWriter::start() {
   out_.clear();
   symbols_.clear();
+  symbols_.reserve(block_symbols);
   literal_counts_.fill(0);
   distance_counts_.fill(0);
   extra_bits_ = 0;
