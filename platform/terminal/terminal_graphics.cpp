@@ -174,6 +174,9 @@ void append_number(std::string& out, int value) {
 // Once the first band has gone out, the rest is handed over in pieces of this many bytes.
 constexpr std::size_t output_piece = 16384;
 
+// A part of a kitty picture of at most this many pixels is tried as one command.
+constexpr long small_part_pixels = 64 * 1024;
+
 // The compressed pixels of a kitty picture go into PNG chunks of about this many bytes.
 constexpr std::size_t idat_bytes = 8192;
 
@@ -362,14 +365,15 @@ void write_sixel(int height, const std::vector<int>& counts, RowOf&& row_of,
 // it is complete.
 class KittyPngWriter {
  public:
-  KittyPngWriter(std::string_view keys, PictureOutput& out, std::string& pending)
-      : keys_(keys), out_(out), pending_(pending) {
+  // With `whole`, the command goes out in one piece once it is complete (where it fits in one).
+  KittyPngWriter(std::string_view keys, PictureOutput& out, std::string& pending, bool whole)
+      : keys_(keys), out_(out), pending_(pending), whole_(whole) {
     pending_.clear();
   }
 
   void add(const unsigned char* bytes, std::size_t length) {
     pending_.append(reinterpret_cast<const char*>(bytes), length);
-    while (pending_.size() > piece) send(piece, true);
+    while (!whole_ && pending_.size() > piece) send(piece, true);
   }
 
   // A PNG chunk: its length, type, data and CRC.
@@ -389,12 +393,14 @@ class KittyPngWriter {
   // Sends what has gathered so far, in whole groups of three bytes, and hands it over: the
   // terminal has the start of the picture while the rest is compressed.
   void send_early() {
+    if (whole_) return;
     const std::size_t whole = pending_.size() / 3 * 3;
     if (whole > 0) send(whole, true);
     out_.flush();
   }
 
   void finish() {
+    while (pending_.size() > piece) send(piece, true);
     send(pending_.size(), false);
     out_.flush_from(output_piece);
   }
@@ -428,6 +434,7 @@ class KittyPngWriter {
   std::string_view keys_;
   PictureOutput& out_;
   std::string& pending_;
+  bool whole_ = false;
   bool first_ = true;
 };
 
@@ -609,6 +616,34 @@ void PictureEncoder::encode_kitty(const GraphicsSurface& surface, const PictureL
                                   PictureOutput& out) {
   // Made for the first kitty picture: a terminal without kitty graphics never holds it.
   if (!compressor_) compressor_ = std::make_unique<Compressor>();
+  // A part written into the image goes as commands of one piece each: kitty takes the second
+  // piece of a frame edit as an image of its own, in place of the picture. A small part (a key's
+  // echo) is tried as one PNG; a larger one, or one that does not fit, is written a cell row at
+  // a time, each row a PNG of its own (which fits in one piece but on the widest screens), the
+  // first handed over at once.
+  if (replace && rows.end - rows.first > 1) {
+    const long pixels = static_cast<long>(rows.end - rows.first) * layout.cell_height *
+                        (columns.end - columns.first) * layout.cell_width;
+    if (pixels <= small_part_pixels) {
+      PictureOutput trial;
+      encode_kitty_part(surface, layout, rows, columns, true, trial);
+      if (trial.bytes.find(sequence::kitty_command, 1) == std::string::npos) {
+        out.bytes += trial.bytes;
+        return;
+      }
+    }
+    for (int row = rows.first; row < rows.end; ++row) {
+      encode_kitty_part(surface, layout, RowRange{row, row + 1}, columns, true, out);
+      if (row == rows.first) out.flush();
+    }
+    return;
+  }
+  encode_kitty_part(surface, layout, rows, columns, replace, out);
+}
+
+void PictureEncoder::encode_kitty_part(const GraphicsSurface& surface, const PictureLayout& layout,
+                                       RowRange rows, RowRange columns, bool replace,
+                                       PictureOutput& out) {
   Compressor& z = *compressor_;
   BandRows band(surface, layout, rows, columns, span_source_, span_count_, row_);
   // The image, or the part of it replaced: a PNG of 4-bit colour numbers with the 16 colours.
@@ -624,7 +659,7 @@ void PictureEncoder::encode_kitty(const GraphicsSurface& surface, const PictureL
     // Placed at the cursor, which stays where it is.
     z.keys += ",a=T,C=1";
   }
-  KittyPngWriter png(z.keys, out, z.pending);
+  KittyPngWriter png(z.keys, out, z.pending, replace);
   static constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   png.add(signature, sizeof signature);
   std::array<unsigned char, 13> header{};

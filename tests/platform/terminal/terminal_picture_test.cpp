@@ -320,6 +320,9 @@ void apply_kitty(const std::string& bytes, KittyScreen& screen) {
       ++screen.transmitted;
     } else {
       EXPECT_NE(first_keys.find("a=f"), std::string::npos);
+      EXPECT_EQ(value_in(first_keys, "m"), 0)
+          << "a part written into an image is one command (kitty takes a second piece as an "
+             "image of its own)";
       EXPECT_NE(first_keys.find("r=1"), std::string::npos) << "into the image's own frame";
       EXPECT_NE(first_keys.find("X=1"), std::string::npos) << "replacing what was there";
       const auto found = screen.images.find(number);
@@ -594,6 +597,21 @@ TEST_F(IncrementalPicture, KittyPicturesAndBandsReadBackAsTheirCellsInEveryLayou
             << i / static_cast<std::size_t>(cells.width);
       }
     }
+    // Many cell rows changed, written into the picture shown: the picture of the new pixels.
+    KittyScreen shown;
+    TerminalPicture on_terminal;
+    const PictureTerminal terminal{c.size, false, true, false};
+    apply_kitty(on_terminal.show(screen, terminal), shown);
+    const GraphicsSurface before = screen.surface();
+    for (int y = 100; y < 260; ++y) {
+      for (int x = y; x < y + 200; ++x) screen.drawing_surface().at(x, y) = 11;
+    }
+    const std::string changed = on_terminal.show(screen, terminal);
+    EXPECT_GE(count_of(changed, "a=f"), 1);
+    apply_kitty(changed, shown);
+    ASSERT_EQ(shown.images.size(), 1u);
+    expect_whole_picture(shown.images.begin()->second, screen.surface(), layout);
+    screen.drawing_surface() = before;
   }
 }
 
