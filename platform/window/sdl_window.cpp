@@ -36,6 +36,19 @@ bool is_real_display(const char* driver) {
   return false;
 }
 
+// The icon of the title bar and the task list: the largest for displays that take one icon, on
+// X11 every size. Set once the first frame is shown, as drawing the sizes and sending them to
+// the display would hold up the first picture; the desktop shows it when it comes.
+void set_icon(SDL_Window* window) {
+  std::vector<std::uint32_t> icon = app_icon_argb(largest_window_icon);
+  SDL_Surface* icon_surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), largest_window_icon, largest_window_icon, 32,
+                                         largest_window_icon * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon_surface != nullptr) SDL_SetWindowIcon(window, icon_surface);
+  SDL_FreeSurface(icon_surface);
+  x11::set_icons(window);
+}
+
 class SdlWindowDevice final : public Device {
  public:
   SdlWindowDevice(SDL_Window* window, std::unique_ptr<SignalWatcher> signals, Uint32 signal_event)
@@ -89,6 +102,9 @@ void SdlWindowDevice::present(const TextScreen& screen) {
   if (life_ == Life::hidden) {
     SDL_ShowWindow(window_);
     life_ = window_state::next(life_, LifeEvent::first_frame);
+    show(screen);
+    set_icon(window_);
+    return;
   }
   show(screen);
 }
@@ -327,32 +343,24 @@ std::unique_ptr<Device> open_sdl_window_device() {
                                         : "x11,windows,cocoa");
   // The window class (X11) and application id (Wayland), read when SDL starts, name the desktop
   // entry: the desktop shows the window under TAVO's menu entry and icon. The icon itself is
-  // set on the window below, for the title bar and the task list.
+  // set on the window after its first frame, for the title bar and the task list.
   ::setenv("SDL_VIDEO_X11_WMCLASS", TAVO_APP_ID, 0);
   ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVO_APP_ID, 0);
-  auto signals = std::make_unique<SignalWatcher>();
-  signals->start();
   x11::before_start();
+  // During SDL's start a signal ends the process through the program's own handlers (nothing is
+  // shown yet); the watcher takes the signals once SDL has started (see SignalWatcher).
   if (SDL_Init(SDL_INIT_VIDEO) != 0 || !is_real_display(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
     x11::after_end();
     return nullptr;
   }
+  auto signals = std::make_unique<SignalWatcher>();
+  signals->start();
   const Uint32 signal_event = SDL_RegisterEvents(1);
   const int scale = first_scale();
   SDL_Window* window = SDL_CreateWindow("TAVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         surface_width * scale, surface_height * scale,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-  if (window != nullptr) {
-    // The largest for displays that take one icon; on X11 every size.
-    std::vector<std::uint32_t> icon = app_icon_argb(largest_window_icon);
-    SDL_Surface* icon_surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), largest_window_icon, largest_window_icon,
-                                           32, largest_window_icon * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (icon_surface != nullptr) SDL_SetWindowIcon(window, icon_surface);
-    SDL_FreeSurface(icon_surface);
-    x11::set_icons(window);
-  }
   if (window == nullptr || signal_event == static_cast<Uint32>(-1)) {
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
