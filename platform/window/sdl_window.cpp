@@ -63,6 +63,8 @@ class SdlWindowDevice final : public Device {
   void finish(const TextScreen& screen, EndReason reason) override;
 
  private:
+  // Every event that SDL has or that the display has sent, handled.
+  void take_events(Keyboard& keyboard);
   void handle(const SDL_Event& event, Keyboard& keyboard);
   void end_by_window(Keyboard& keyboard, LifeEvent event);
   static bool text_follows();
@@ -119,14 +121,24 @@ void SdlWindowDevice::show(const TextScreen& screen) {
   show_frame(rows);
 }
 
+// The program looks for a break before each output, dozens of times for one screen: SDL's pump
+// is a dozen system calls, the look whether the display has sent anything one.
 void SdlWindowDevice::pump(Keyboard& keyboard) {
+  if (drawing_ == Drawing::current && x11::nothing_sent() &&
+      SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE) {
+    return;
+  }
+  take_events(keyboard);
+}
+
+void SdlWindowDevice::take_events(Keyboard& keyboard) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event, keyboard);
   if (drawing_ == Drawing::whole_needed) show_frame({0, 0});
 }
 
 void SdlWindowDevice::wait(Keyboard& keyboard) {
-  pump(keyboard);
+  take_events(keyboard);
   while (!keyboard.has_key() && !keyboard.break_requested()) {
     SDL_Event event;
     int got = 0;
@@ -147,7 +159,7 @@ void SdlWindowDevice::wait(Keyboard& keyboard) {
       }
     }
     handle(event, keyboard);
-    pump(keyboard);
+    take_events(keyboard);
   }
 }
 
@@ -160,7 +172,7 @@ void SdlWindowDevice::finish(const TextScreen& screen, EndReason) {
     life_ = window_state::next(life_, LifeEvent::last_screen_held);
     // Keys typed before the last screen appeared do not count.
     Keyboard typed_before;
-    pump(typed_before);
+    take_events(typed_before);
     if (!window_state::ended_by_window(life_)) {
       Keyboard typed_now;
       wait(typed_now);
