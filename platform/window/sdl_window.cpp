@@ -36,10 +36,13 @@ bool is_real_display(const char* driver) {
   return false;
 }
 
-// The icon of the title bar and the task list: the largest for displays that take one icon, on
-// X11 every size. Set once the first frame is shown, as drawing the sizes and sending them to
-// the display would hold up the first picture; the desktop shows it when it comes.
-void set_icon(SDL_Window* window) {
+// What the window manager needs only once the window is there, set after the first frame so as
+// not to hold up the first picture (the minimum size asks the display for the size hints set
+// so far, and the icon's sizes are drawn and sent): the window is not made smaller than
+// 640×480, and the icon of the title bar and the task list, the largest for displays that take
+// one icon, on X11 every size.
+void after_first_frame(SDL_Window* window) {
+  SDL_SetWindowMinimumSize(window, surface_width, surface_height);
   std::vector<std::uint32_t> icon = app_icon_argb(largest_window_icon);
   SDL_Surface* icon_surface =
       SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), largest_window_icon, largest_window_icon, 32,
@@ -105,7 +108,7 @@ void SdlWindowDevice::present(const TextScreen& screen) {
     SDL_ShowWindow(window_);
     life_ = window_state::next(life_, LifeEvent::first_frame);
     show(screen);
-    set_icon(window_);
+    after_first_frame(window_);
     return;
   }
   show(screen);
@@ -355,7 +358,8 @@ std::unique_ptr<Device> open_sdl_window_device() {
                                         : "x11,windows,cocoa");
   // The window class (X11) and application id (Wayland), read when SDL starts, name the desktop
   // entry: the desktop shows the window under TAVO's menu entry and icon. The icon itself is
-  // set on the window after its first frame, for the title bar and the task list.
+  // set on the window after its first frame (after_first_frame), for the title bar and the task
+  // list.
   ::setenv("SDL_VIDEO_X11_WMCLASS", TAVO_APP_ID, 0);
   ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVO_APP_ID, 0);
   x11::before_start();
@@ -379,7 +383,6 @@ std::unique_ptr<Device> open_sdl_window_device() {
     x11::after_end();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, surface_width, surface_height);
   for (const Uint32 unused : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
                               SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION,
                               SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) {
