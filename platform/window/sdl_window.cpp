@@ -54,8 +54,8 @@ void after_first_frame(SDL_Window* window) {
 
 class SdlWindowDevice final : public Device {
  public:
-  SdlWindowDevice(SDL_Window* window, std::unique_ptr<SignalWatcher> signals, Uint32 signal_event)
-      : window_(window), signals_(std::move(signals)), signal_event_(signal_event) {}
+  SdlWindowDevice(SDL_Window* window, Uint32 signal_event)
+      : window_(window), signal_event_(signal_event) {}
   SdlWindowDevice(const SdlWindowDevice&) = delete;
   SdlWindowDevice& operator=(const SdlWindowDevice&) = delete;
   ~SdlWindowDevice() override { close(); }
@@ -78,7 +78,7 @@ class SdlWindowDevice final : public Device {
   void close();
 
   SDL_Window* window_;
-  std::unique_ptr<SignalWatcher> signals_;
+  std::unique_ptr<SignalWatcher> signals_;  // from the first frame on
   Uint32 signal_event_;
   SDL_Surface* staging_ = nullptr;  // only for a window surface that is not 32-bit RGB
   ScreenImage frame_;               // what the window shows, unscaled
@@ -109,6 +109,10 @@ void SdlWindowDevice::present(const TextScreen& screen) {
     life_ = window_state::next(life_, LifeEvent::first_frame);
     show(screen);
     after_first_frame(window_);
+    // From now on a signal closes the window.
+    signals_ = std::make_unique<SignalWatcher>();
+    signals_->start();
+    signals_->connect(signal_event_);
     return;
   }
   show(screen);
@@ -333,7 +337,7 @@ void SdlWindowDevice::close() {
     x11::after_end();
   }
   life_ = window_state::next(life_, LifeEvent::closed_by_program);
-  signals_->end_of_run();
+  if (signals_ != nullptr) signals_->end_of_run();
 }
 
 // The first window size: the largest whole-number scale of 640×480 that the desktop has room for.
@@ -363,15 +367,13 @@ std::unique_ptr<Device> open_sdl_window_device() {
   ::setenv("SDL_VIDEO_X11_WMCLASS", TAVO_APP_ID, 0);
   ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVO_APP_ID, 0);
   x11::before_start();
-  // During SDL's start a signal ends the process through the program's own handlers (nothing is
-  // shown yet); the watcher takes the signals once SDL has started (see SignalWatcher).
+  // Until the first frame a signal ends the process through the program's own handlers (nothing
+  // is shown yet); the watcher takes the signals from then on (see SignalWatcher).
   if (SDL_Init(SDL_INIT_VIDEO) != 0 || !is_real_display(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
     x11::after_end();
     return nullptr;
   }
-  auto signals = std::make_unique<SignalWatcher>();
-  signals->start();
   const Uint32 signal_event = SDL_RegisterEvents(1);
   const int scale = first_scale();
   SDL_Window* window = SDL_CreateWindow("TAVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -390,8 +392,7 @@ std::unique_ptr<Device> open_sdl_window_device() {
   }
   SDL_StartTextInput();
   x11::watch(window);
-  signals->connect(signal_event);
-  return std::make_unique<SdlWindowDevice>(window, std::move(signals), signal_event);
+  return std::make_unique<SdlWindowDevice>(window, signal_event);
 }
 
 }  // namespace tavo
