@@ -57,6 +57,8 @@ void TerminalPicture::show(const TextScreen& screen, const PictureTerminal& term
     frame.top = terminal.top;
     frame.left = terminal.left;
     out += encode_frame(afresh ? nullptr : &frame_, frame, charset);
+    // The symbols go out before the pixels shown are kept.
+    output.flush();
     frame_ = std::move(frame);
     rows_ = frame_.rows;
     top_ = frame_.top;
