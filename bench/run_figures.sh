@@ -131,7 +131,7 @@ row "key -> first byte, median ms (TAVO: graphics)" "$key_ours" "$key_bare" "$(r
 unchanged_bytes=$(value bytes_per_key <<< "$unchanged_keys")
 # ptyprobe prints no latency line when no key brought any output within 2 s.
 row "bytes after a key that changes nothing" "${unchanged_bytes:-0}" "-" "-" "0 (Backspace on an empty line)"
-row "peak memory, kB" "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")" "$(ratio "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")")" "within 3x"
+row "peak memory, kB" "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")" "$(ratio "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")")" "within 2x"
 
 # A key at the gain diagram's wait against one at the first entry screen's, in one run each, on a
 # pseudo terminal that answers as one drawing symbols (80x30), sixel or kitty graphics (1920x1080
@@ -150,17 +150,22 @@ done
 
 # Exec -> the first complete picture (its last byte, 300 ms of quiet after it) against a bare
 # program that writes the same bytes at once, and RETURN at the gain diagram -> the first byte of
-# the next graphics screen against RETURN at an entry screen -> the next text screen's; 1920x1080
-# on 192x54 cells, median of 7 runs taking turns.
-heading "terminal pictures: first screen and RETURN -> next screen (median of 7)"
-for kind in sixel kitty; do
+# the next graphics screen against RETURN at an entry screen -> the next text screen's; symbols
+# on 80x30 cells of a terminal without graphics, sixel and kitty at 1920x1080 on 192x54 cells,
+# median of 7 runs taking turns. The peak memory of both at the first wait, after that screen.
+heading "terminal pictures: first screen, RETURN -> next screen, peak memory (median of 7)"
+for kind in symbols sixel kitty; do
+  size=()
+  [[ $kind != symbols ]] && size=(-s 192x54 -p 1920x1080)
   for i in 1 2 3 4 5 6 7; do
-    "$bin/bench/tavo_picture_key_probe" -k 4 -t $kind -s 192x54 -p 1920x1080 -o "$work/first.$kind" -- "$tavo" -t > "$work/probe.$kind.$i"
-    "$bin/bench/tavo_picture_key_probe" -f -t $kind -s 192x54 -p 1920x1080 -- "$bin/bench/tavo_bare_bytes_writer" "$work/first.$kind" > "$work/floor.$kind.$i"
+    "$bin/bench/tavo_picture_key_probe" -k 4 -t $kind "${size[@]}" -o "$work/first.$kind" -- "$tavo" -t > "$work/probe.$kind.$i"
+    "$bin/bench/tavo_picture_key_probe" -f -t $kind "${size[@]}" -- "$bin/bench/tavo_bare_bytes_writer" "$work/first.$kind" > "$work/floor.$kind.$i"
   done
   of() { cat "$work"/$1.$kind.* | grep -o "$2=[-0-9.]*" | cut -d= -f2 | median; }
-  row "first screen, ms ($kind, $(of probe first_screen_bytes) bytes)" "$(of probe first_screen_ms)" "$(of floor first_screen_ms)" "$(ratio "$(of probe first_screen_ms)" "$(of floor first_screen_ms)")" "within 2x (floor: the same bytes)"
+  goal=$([[ $kind == symbols ]] && echo "within 1.5x" || echo "within 2x")
+  row "first screen, ms ($kind, $(of probe first_screen_bytes) bytes)" "$(of probe first_screen_ms)" "$(of floor first_screen_ms)" "$(ratio "$(of probe first_screen_ms)" "$(of floor first_screen_ms)")" "$goal (floor: the same bytes)"
   row "RETURN -> first byte, ms ($kind)" "$(of probe graphics)" "$(of probe text)" "$(ratio "$(of probe graphics)" "$(of probe text)")" "within 2x (floor: a text screen's)"
+  row "peak memory at the first wait, kB ($kind)" "$(of probe peak_kB)" "$(of floor peak_kB)" "$(ratio "$(of probe peak_kB)" "$(of floor peak_kB)")" "within 2x (floor: the bare writer)"
 done
 
 # Every float through the 16-bit whole-number conversion against nearbyint in long double (its
