@@ -78,6 +78,10 @@ unsigned outcode(double x, double y) {
   return code;
 }
 
+bool on_surface(int x, int y) {
+  return x >= left_edge && x <= right_edge && y >= top_edge && y <= bottom_edge;
+}
+
 int round_to_pixel(double value) {
   return static_cast<int>(std::nearbyint(value));
 }
@@ -94,6 +98,8 @@ bool clip_line(Point& a, Point& b) {
     b.y = std::clamp(b.y, top_edge, bottom_edge);
     return true;
   }
+  // A line that lies on the surface is kept whole, as the loop below would keep it.
+  if (on_surface(a.x, a.y) && on_surface(b.x, b.y)) return true;
   double x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
   unsigned code1 = outcode(x1, y1);
   unsigned code2 = outcode(x2, y2);
@@ -184,10 +190,6 @@ void plot_line(GraphicsSurface& surface, Point first, Point second, std::uint8_t
 bool fits_32_bits(std::int64_t value) {
   return value >= std::numeric_limits<std::int32_t>::min() &&
          value <= std::numeric_limits<std::int32_t>::max();
-}
-
-bool on_surface(int x, int y) {
-  return x >= left_edge && x <= right_edge && y >= top_edge && y <= bottom_edge;
 }
 
 }  // namespace
