@@ -62,6 +62,9 @@ namespace {
 
 // The cells of paint_glyphs; with `zero_paper` the background is colour 0 (as for all text of
 // the graphics mode), and a row is the foreground where the mask is set and nothing more.
+// From this many blank glyphs on, a fill of their pixel rows is quicker than the stores of pairs.
+constexpr std::size_t long_blank_run = 16;
+
 template <bool zero_paper>
 void paint_run(const char* characters, std::size_t count, std::uint8_t foreground,
                std::uint8_t background, std::uint8_t* top_left, std::size_t stride) {
@@ -76,17 +79,29 @@ void paint_run(const char* characters, std::size_t count, std::uint8_t foregroun
     return zero_paper ? change_pair & masks : paper_pair ^ (change_pair & masks);
   };
   std::size_t i = 0;
-  for (; i + 2 <= count; i += 2) {
+  while (i + 2 <= count) {
     const GlyphRows& left = glyph(static_cast<std::uint8_t>(characters[i]));
     const GlyphRows& right = glyph(static_cast<std::uint8_t>(characters[i + 1]));
     std::uint8_t* row = top_left + i * cell_width;
-    // Two blank glyphs, a third of the pairs of the program's texts: the background only.
+    // Blank glyphs, a third of the pairs of the program's texts: the background only, a long
+    // run of them (the blanks that clear a row) as one fill a pixel row.
     if (is_blank(left) && is_blank(right)) {
+      std::size_t end = i + 2;
+      while (end < count && is_blank(glyph(static_cast<std::uint8_t>(characters[end])))) ++end;
+      if (end - i >= long_blank_run) {
+        for (std::size_t y = 0; y < cell_height; ++y, row += stride) {
+          std::memset(row, background, (end - i) * cell_width);
+        }
+        i = end;
+        continue;
+      }
       for (std::size_t y = 0; y < cell_height; ++y, row += stride) {
         std::memcpy(row, &paper_pair, sizeof paper_pair);
       }
+      i += 2;
       continue;
     }
+    i += 2;
     for (std::size_t y = 0; y < cell_height; ++y, row += stride) {
       const RowPair pixels = pixels_of(RowPair{row_masks[left[y]], row_masks[right[y]]});
       std::memcpy(row, &pixels, sizeof pixels);

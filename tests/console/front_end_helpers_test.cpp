@@ -121,7 +121,8 @@ TEST(GlyphPainter, PaintsTheGlyphInTheForegroundAndTheRestInTheBackground) {
 }
 
 // A run of cells painted at once against each cell painted on its own: runs of odd and even
-// length (cells are painted in pairs), blank glyphs alone and in pairs, backgrounds 0 and other.
+// length (cells are painted in pairs), blank glyphs alone, in pairs and in long runs (filled a
+// pixel row at a time), backgrounds 0 and other.
 struct GlyphRunCase {
   const char* name;
   std::string_view characters;
@@ -137,8 +138,8 @@ class GlyphRun : public ::testing::TestWithParam<GlyphRunCase> {};
 
 TEST_P(GlyphRun, PaintsWhatEachCellPaintedAloneWouldBe) {
   const GlyphRunCase& c = GetParam();
-  constexpr std::size_t stride = 8 * 12 + 5;
   const std::size_t cells = c.characters.size();
+  const std::size_t stride = 8 * cells + 5;
   std::vector<std::uint8_t> expected(stride * 18, 9);
   std::vector<std::uint8_t> painted = expected;
   for (std::size_t i = 0; i < cells; ++i) {
@@ -161,7 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GlyphRunCase{"blank_pairs_on_red", "  x    \xDB ", 15, 4},
                       GlyphRunCase{"blank_last", "ab ", 7, 0},
                       GlyphRunCase{"whole_blocks", "\xDB\xDC\xDF\xDB", 2, 0},
-                      GlyphRunCase{"twelve", "0123456789.,", 10, 3}),
+                      GlyphRunCase{"twelve", "0123456789.,", 10, 3},
+                      GlyphRunCase{"long_blanks", "a                 b  c", 14, 0},
+                      GlyphRunCase{"long_blanks_on_green", "a                 b", 14, 2},
+                      GlyphRunCase{"only_blanks", "                 ", 9, 5}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(Palette, GivesTheRgbOfEachColourNumber) {
