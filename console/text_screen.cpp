@@ -15,12 +15,20 @@ namespace {
 
 using FourCells = std::uint32_t __attribute__((vector_size(16)));
 
+// A cell as the 32-bit word of its four bytes.
+std::uint32_t cell_word(Cell cell) {
+  static_assert(sizeof(Cell) == sizeof(std::uint32_t) && std::is_trivially_copyable_v<Cell>);
+  std::uint32_t word = 0;
+  std::memcpy(&word, &cell, sizeof word);
+  return word;
+}
+
 }  // namespace
 
 void TextScreen::blank_all_cells(Cell blank) {
   // Four cells in one 16-byte store: a fill of a four-byte record is not turned into wide stores
   // by the compiler, and a copy of a row from the first goes through the C library.
-  const auto word = std::bit_cast<std::uint32_t>(blank);
+  const std::uint32_t word = cell_word(blank);
   const FourCells four = {word, word, word, word};
   static_assert(sizeof cells_ % sizeof four == 0);
   auto* out = reinterpret_cast<unsigned char*>(cells_.data());
@@ -165,11 +173,10 @@ namespace {
 // cell one 32-bit word of its colours and its character (a cell written member by member is not
 // turned into one store by the compiler).
 void fill_cells(Cell* cells, const char* characters, std::size_t count, Cell colours) {
-  static_assert(sizeof(Cell) == sizeof(std::uint32_t) && std::is_trivially_copyable_v<Cell>);
   static_assert(offsetof(Cell, character) == 0);
   constexpr unsigned character_shift = std::endian::native == std::endian::little ? 0 : 24;
   colours.character = 0;
-  const auto base = std::bit_cast<std::uint32_t>(colours);
+  const std::uint32_t base = cell_word(colours);
   auto* out = reinterpret_cast<unsigned char*>(cells);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t word = base | std::uint32_t{static_cast<std::uint8_t>(characters[i])}
