@@ -14,6 +14,10 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 tools=${1:-$root/../shared/tools}
 idle_seconds=${IDLE_SECONDS:-10}
+# The window's start and its session through the screens, each this many times taking turns with
+# the bare window.
+start_runs=${START_RUNS:-15}
+session_runs=${SESSION_RUNS:-3}
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -185,8 +189,8 @@ xvfb_pid=$!
 export DISPLAY=:$display_number
 for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
 
-# Start-up, five times each, taking turns.
-for i in 1 2 3 4 5; do
+# Start-up, START_RUNS times each, taking turns.
+for i in $(seq "$start_runs"); do
   "$work/xprobe" -n bare -s 0 -i 0 -- "$bare_window" > "$work/bare_start.$i" 2> /dev/null
   "$work/xprobe" -n TAVO -s 0 -i 0 -- "$tavo" > "$work/tavo_start.$i"
 done
@@ -195,8 +199,9 @@ for figure in t_map_ms t_paint_ms VmHWM_kB threads; do
   ours=$(startup tavo $figure)
   floor=$(startup bare $figure)
   goal=""
-  [[ $figure == t_paint_ms || $figure == VmHWM_kB ]] && goal="within 1.2x"
-  row "start: $figure (median of 5)" "$ours" "$floor" "$(ratio "$ours" "$floor")" "$goal"
+  [[ $figure == t_paint_ms ]] && goal="within 1.05x"
+  [[ $figure == VmHWM_kB ]] && goal="within 1.2x"
+  row "start: $figure (median of $start_runs)" "$ours" "$floor" "$(ratio "$ours" "$floor")" "$goal"
 done
 
 # Idle and key -> screen: the strip of row 29 from column 71, where the first wait's line is
@@ -212,15 +217,15 @@ latency() { grep '^latency_ms' "$work/$1_keys" | value "$2"; }
 row "key -> screen, median ms (20 keys)" "$(latency tavo median)" "$(latency bare median)" "$(ratio "$(latency tavo median)" "$(latency bare median)")" "within 2x"
 row "key -> screen, slowest ms" "$(latency tavo max)" "$(latency bare max)" "-" "under 16.7 ms"
 
-# RETURN -> the whole next screen, through the typical session.
-"$tavo" &
-program_pid=$!
-window=$(xdotool search --sync --name '^TAVO$' | head -n 1)
-sleep 0.5
+# RETURN -> the next screen (its first changed pixel, and the whole of it), through the typical
+# session, SESSION_RUNS times taking turns with the bare window. The first key after the start
+# costs more in both programs (the X server's first key from XTest, the character set conversion
+# that SDL loads for it): a key and Backspace at the first wait come first, and the bare window
+# gets two keys more; the first keys are given apart.
 # The typical run with its detour through the menu, up to the closing screen, as X key names (a
 # point is "period").
 source tests/e2e/typical_run.sh
-keys=()
+keys=(1 BackSpace)
 while read -r wait typed; do
   for ((i = 0; i < ${#typed}; ++i)); do
     key=${typed:i:1}
@@ -230,30 +235,47 @@ while read -r wait typed; do
   keys+=(Return)
   [[ $wait == menu ]] && break
 done < <(typical_lines detour)
-"$bin/bench/tavo_next_screen_probe" -w "$window" "${keys[@]}" > "$work/next_screens"
-kill "$program_pid" 2>/dev/null || true
-wait "$program_pid" 2>/dev/null || true
-program_pid=
-"$bare_window" 2> /dev/null &
-program_pid=$!
-window=$(xdotool search --sync --name '^bare$' | head -n 1)
-sleep 0.5
-"$bin/bench/tavo_next_screen_probe" -w "$window" a a a a a a a a a a > "$work/bare_next_screens"
-kill "$program_pid" 2>/dev/null || true
-wait "$program_pid" 2>/dev/null || true
-program_pid=
+# One session in a program: the probe's lines, in $work/$1_next.RUN.
+run_session() {
+  local name=$1 title=$2 run=$3 program=$4
+  shift 4
+  "$program" 2> /dev/null &
+  program_pid=$!
+  window=$(xdotool search --sync --name "^$title\$" | head -n 1)
+  sleep 0.5
+  "$bin/bench/tavo_next_screen_probe" -w "$window" "$@" > "$work/${name}_next.$run"
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=
+}
+for run in $(seq "$session_runs"); do
+  run_session tavo TAVO "$run" "$tavo" "${keys[@]}"
+  run_session bare bare "$run" "$bare_window" a a a a a a a a a a a a
+done
+# The figure of every key after the first two, over all runs: the first keys apart.
+after_first() { for file in "$work"/"$1"_next.*; do tail -n +3 "$file"; done; }
+first_keys() { for file in "$work"/"$1"_next.*; do head -n 1 "$file"; done | grep -o "$2=[-0-9.]*" | cut -d= -f2 | median; }
+bare_first=$(after_first bare | grep -o 'first_change_ms=[0-9.]*' | cut -d= -f2 | median)
+bare_whole=$(after_first bare | grep -o 'last_change_ms=[0-9.]*' | cut -d= -f2 | median)
+row "first key after the start -> first change, ms" "$(first_keys tavo first_change_ms)" "$(first_keys bare first_change_ms)" \
+  "$(ratio "$(first_keys tavo first_change_ms)" "$(first_keys bare first_change_ms)")" "(median of $session_runs; TAVO: \"1\" at the gain diagram)"
 screens=("construction 1" "construction 2" "entry 1" "entry 2" "entry 3" "entry 4" "summary"
          "results" "menu" "spacing prompt" "results again" "menu again" "closing")
-bare_whole=$(grep -o 'last_change_ms=[0-9.]*' "$work/bare_next_screens" | cut -d= -f2 | median)
-screen=0
-while read -r line; do
-  [[ $line == key=Return* ]] || continue
-  last=$(value last_change_ms <<< "$line")
-  pictures=$(value pictures <<< "$line")
+# The n-th RETURN of every run: its figure's median.
+nth_return() {
+  for file in "$work"/tavo_next.*; do grep '^key=Return' "$file" | sed -n "$1p"; done |
+    grep -o "$2=[-0-9.]*" | cut -d= -f2 | median
+}
+for screen in "${!screens[@]}"; do
+  first=$(nth_return $((screen + 1)) first_change_ms)
+  row "RETURN -> ${screens[$screen]}, first change, ms" "$first" "$bare_first" "$(ratio "$first" "$bare_first")" "within 1.1x (floor: a key's new frame)"
+done
+for screen in "${!screens[@]}"; do
+  last=$(nth_return $((screen + 1)) last_change_ms)
+  pictures=$(nth_return $((screen + 1)) pictures)
   row "RETURN -> ${screens[$screen]} shown whole, ms" "$last" "$bare_whole" "$(ratio "$last" "$bare_whole")" "under 16.7 ms ($pictures picture)"
-  screen=$((screen + 1))
-done < "$work/next_screens"
-typed=$(grep -v 'key=Return' "$work/next_screens" | grep -o 'last_change_ms=[0-9.]*' | cut -d= -f2 | median)
+done
+typed=$(after_first tavo | grep -v 'key=Return' | grep -o 'last_change_ms=[0-9.]*' | cut -d= -f2 | median)
 row "typed character -> echo shown, median ms" "$typed" "$bare_whole" "$(ratio "$typed" "$bare_whole")" "within 2x"
 
 # SIGTERM at the first wait -> the process gone, with the X server answering and with it stopped
