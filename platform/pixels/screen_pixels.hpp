@@ -53,6 +53,28 @@ struct ScreenImage {
 void render_screen(const TextScreen& screen, bool blink_on, ScreenImage& image);
 ScreenImage render_screen(const TextScreen& screen, bool blink_on = true);
 
+// The frame a front end shows, kept from one present to the next, with what it was rendered
+// from. An update renders again only what can have changed: in the text mode the text rows
+// whose cells, cursor or blink phase differ, each into a band of its own that is compared with
+// the rows shown; in the graphics mode every pixel row, compared as it is copied. The image is
+// always what render_screen gives for the same screen and phase, and no second frame is made.
+class ShownFrame {
+ public:
+  // Renders the screen into the frame and returns the rows whose pixels now differ from those
+  // before, as changed_rows of the frame before and after would: all rows after a change of the
+  // mode or of the colours.
+  RowRange update(const TextScreen& screen, bool blink_on);
+  const ScreenImage& image() const { return image_; }
+
+ private:
+  ScreenImage image_;
+  std::vector<Cell> cells_;  // the text mode's cells rendered (empty: the frame is not text)
+  int cursor_row_ = 0;       // where the text cursor was drawn (row 0: nowhere)
+  int cursor_column_ = 0;
+  bool blink_on_ = true;
+  std::vector<std::uint8_t> band_;  // one text row rendered, to compare with the frame
+};
+
 // The image as 32-bit RGB pixels, row by row from the top left.
 std::vector<Pixel> rgb_pixels(const ScreenImage& image);
 

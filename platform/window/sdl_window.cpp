@@ -81,8 +81,7 @@ class SdlWindowDevice final : public Device {
   std::unique_ptr<SignalWatcher> signals_;  // from the first frame on
   Uint32 signal_event_;
   SDL_Surface* staging_ = nullptr;  // only for a window surface that is not 32-bit RGB
-  ScreenImage frame_;               // what the window shows, unscaled
-  ScreenImage next_frame_;          // the frame being made, compared with the one shown
+  ShownFrame frame_;                // what the window shows, unscaled
   // The window surface that holds the frame shown, and its size.
   SDL_Surface* drawn_surface_ = nullptr;
   int drawn_width_ = 0;
@@ -120,11 +119,10 @@ void SdlWindowDevice::present(const TextScreen& screen) {
 
 // Renders the model and puts into the window the rows that differ from what it shows.
 void SdlWindowDevice::show(const TextScreen& screen) {
-  render_screen(screen, blink_.glyphs_shown(), next_frame_);
+  const int height_before = frame_.image().height;
+  const RowRange rows = frame_.update(screen, blink_.glyphs_shown());
   // A change of the display mode changes the size of the frame and where it goes.
-  if (next_frame_.height != frame_.height) drawing_ = Drawing::whole_needed;
-  const RowRange rows = changed_rows(frame_, next_frame_);
-  std::swap(frame_, next_frame_);
+  if (frame_.image().height != height_before) drawing_ = Drawing::whole_needed;
   show_frame(rows);
 }
 
@@ -300,11 +298,12 @@ void SdlWindowDevice::show_frame(RowRange rows) {
   const PixelTarget pixels{static_cast<Pixel*>(target->pixels), room_width, room_height,
                            target->pitch / 4};
   const Pixel alpha = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000U : 0U;
-  const Placement placement = place_image(room_width, room_height, frame_.width, frame_.height);
+  const ScreenImage& frame = frame_.image();
+  const Placement placement = place_image(room_width, room_height, frame.width, frame.height);
   if (whole) {
-    scale_into(frame_, placement, pixels, alpha);
+    scale_into(frame, placement, pixels, alpha);
   } else {
-    scale_rows(frame_, placement, pixels, rows, alpha);
+    scale_rows(frame, placement, pixels, rows, alpha);
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (!direct) SDL_BlitSurface(staging_, nullptr, surface, nullptr);
