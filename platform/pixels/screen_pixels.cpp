@@ -117,12 +117,12 @@ std::vector<Tap> axis_taps(int source_length, int shown_length) {
 }
 
 void scale_rows_whole(const ScreenImage& image, const std::array<Pixel, 16>& colours,
-                      Placement placement, PixelTarget target, RowRange rows, Pixel black) {
+                      Placement placement, PixelTarget target, std::span<const RowRange> runs,
+                      Pixel black) {
   const int scale = placement.scale;
   // The columns of the target that the scaled image covers, clipped to the target.
   const int x0 = std::max(0, placement.left);
   const int x1 = std::min(target.width, placement.left + image.width * scale);
-  const RowRange band = target_rows(placement, rows, target.height);
   auto row_of = [&](int y) {
     return target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
   };
@@ -142,41 +142,44 @@ void scale_rows_whole(const ScreenImage& image, const std::array<Pixel, 16>& col
   // a copy of it.
   int built_y = -1;
   int built_source = -1;
-  for (int y = band.first; y < band.end; ++y) {
-    Pixel* line = row_of(y);
-    if (x0 >= x1) {
-      std::fill(line, line + target.width, black);
-      continue;
-    }
-    std::fill(line, line + x0, black);
-    std::fill(line + x1, line + target.width, black);
-    const int source_y = (y - placement.top) / scale;
-    const std::uint8_t* source = source_row(source_y);
-    if (built_y >= 0 && (source_y == built_source ||
-                         std::equal(source, source + image_width, source_row(built_source)))) {
-      std::copy(row_of(built_y) + x0, row_of(built_y) + x1, line + x0);
-      continue;
-    }
-    built_y = y;
-    built_source = source_y;
-    if (scale == 1) {
-      const std::uint8_t* from = source + (x0 - placement.left);
-      const auto count = static_cast<std::size_t>(x1 - x0);
-      Pixel* out = line + x0;
-      std::size_t x = 0;
-      for (; x + 1 < count; x += 2) {
-        std::memcpy(out + x, pairs[(from[x] & 15U) << 4 | (from[x + 1] & 15U)].data(),
-                    2 * sizeof(Pixel));
+  for (const RowRange rows : runs) {
+    const RowRange band = target_rows(placement, rows, target.height);
+    for (int y = band.first; y < band.end; ++y) {
+      Pixel* line = row_of(y);
+      if (x0 >= x1) {
+        std::fill(line, line + target.width, black);
+        continue;
       }
-      if (x < count) out[x] = colours[from[x] & 15U];
-      continue;
-    }
-    int source_x = (x0 - placement.left) / scale;
-    int run = scale - (x0 - placement.left) % scale;  // what is left of the first pixel's square
-    for (int x = x0; x < x1; ++source_x) {
-      const Pixel pixel = colours[source[source_x] & 15U];
-      for (const int end = std::min(x1, x + run); x < end; ++x) line[x] = pixel;
-      run = scale;
+      std::fill(line, line + x0, black);
+      std::fill(line + x1, line + target.width, black);
+      const int source_y = (y - placement.top) / scale;
+      const std::uint8_t* source = source_row(source_y);
+      if (built_y >= 0 && (source_y == built_source ||
+                           std::equal(source, source + image_width, source_row(built_source)))) {
+        std::copy(row_of(built_y) + x0, row_of(built_y) + x1, line + x0);
+        continue;
+      }
+      built_y = y;
+      built_source = source_y;
+      if (scale == 1) {
+        const std::uint8_t* from = source + (x0 - placement.left);
+        const auto count = static_cast<std::size_t>(x1 - x0);
+        Pixel* out = line + x0;
+        std::size_t x = 0;
+        for (; x + 1 < count; x += 2) {
+          std::memcpy(out + x, pairs[(from[x] & 15U) << 4 | (from[x + 1] & 15U)].data(),
+                      2 * sizeof(Pixel));
+        }
+        if (x < count) out[x] = colours[from[x] & 15U];
+        continue;
+      }
+      int source_x = (x0 - placement.left) / scale;
+      int run = scale - (x0 - placement.left) % scale;  // what is left of the first pixel's square
+      for (int x = x0; x < x1; ++source_x) {
+        const Pixel pixel = colours[source[source_x] & 15U];
+        for (const int end = std::min(x1, x + run); x < end; ++x) line[x] = pixel;
+        run = scale;
+      }
     }
   }
 }
@@ -208,12 +211,12 @@ void blend_rows(const Pixel* upper, const Pixel* lower, std::size_t width, int w
 }
 
 void scale_rows_sharp(const ScreenImage& image, const std::array<Pixel, 16>& colours,
-                      Placement placement, PixelTarget target, RowRange rows, Pixel black) {
+                      Placement placement, PixelTarget target, std::span<const RowRange> runs,
+                      Pixel black) {
   const std::vector<Tap> columns = axis_taps(image.width, placement.width);
   const std::vector<Tap> lines = axis_taps(image.height, placement.height);
   const int x0 = std::max(0, placement.left);
   const int x1 = std::min(target.width, placement.left + placement.width);
-  const RowRange band = target_rows(placement, rows, target.height);
   auto row_of = [&](int y) {
     return target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
   };
@@ -288,29 +291,32 @@ void scale_rows_sharp(const ScreenImage& image, const std::array<Pixel, 16>& col
   const bool one_alpha = std::all_of(colours.begin(), colours.end(), [&](Pixel colour) {
     return (colour & 0xFF000000U) == (colours[0] & 0xFF000000U);
   });
-  for (int y = band.first; y < band.end; ++y) {
-    Pixel* line = row_of(y);
-    const int shown_y = y - placement.top;
-    if (x0 >= x1 || shown_y < 0 || shown_y >= placement.height) {
-      std::fill(line, line + target.width, black);
-      continue;
+  for (const RowRange rows : runs) {
+    const RowRange band = target_rows(placement, rows, target.height);
+    for (int y = band.first; y < band.end; ++y) {
+      Pixel* line = row_of(y);
+      const int shown_y = y - placement.top;
+      if (x0 >= x1 || shown_y < 0 || shown_y >= placement.height) {
+        std::fill(line, line + target.width, black);
+        continue;
+      }
+      std::fill(line, line + x0, black);
+      std::fill(line + x1, line + target.width, black);
+      const Tap& tap = lines[static_cast<std::size_t>(shown_y)];
+      const Pixel* upper = source_line(tap.first);
+      // Two equal source rows mix to either of them.
+      if (tap.weight == 0 || same_source_rows(tap.first, tap.second)) {
+        std::copy(upper, upper + width, line + x0);
+        continue;
+      }
+      const Pixel* lower = source_line(tap.second);
+      Pixel* out = line + x0;
+      if (one_alpha) {
+        blend_rows(upper, lower, width, tap.weight, out);
+        continue;
+      }
+      for (std::size_t i = 0; i < width; ++i) out[i] = blend(upper[i], lower[i], tap.weight);
     }
-    std::fill(line, line + x0, black);
-    std::fill(line + x1, line + target.width, black);
-    const Tap& tap = lines[static_cast<std::size_t>(shown_y)];
-    const Pixel* upper = source_line(tap.first);
-    // Two equal source rows mix to either of them.
-    if (tap.weight == 0 || same_source_rows(tap.first, tap.second)) {
-      std::copy(upper, upper + width, line + x0);
-      continue;
-    }
-    const Pixel* lower = source_line(tap.second);
-    Pixel* out = line + x0;
-    if (one_alpha) {
-      blend_rows(upper, lower, width, tap.weight, out);
-      continue;
-    }
-    for (std::size_t i = 0; i < width; ++i) out[i] = blend(upper[i], lower[i], tap.weight);
   }
 }
 
@@ -344,6 +350,8 @@ RowRange ShownFrame::update(const TextScreen& screen, bool blink_on) {
   const bool same_kind = image_.width == surface_width && image_.height == height &&
                          image_.colours == colours && text == !cells_.empty();
   if (!same_kind) {
+    // Room for the larger mode from the start: a change of the mode is not a new allocation.
+    image_.pixels.reserve(static_cast<std::size_t>(surface_width * surface_height));
     render_screen(screen, blink_on, image_);
     if (text) {
       cells_.assign(cells.begin(), cells.end());
@@ -353,14 +361,21 @@ RowRange ShownFrame::update(const TextScreen& screen, bool blink_on) {
     cursor_row_ = cursor.row;
     cursor_column_ = cursor.column;
     blink_on_ = blink_on;
+    runs_.assign(1, RowRange{0, height});
     return {0, height};
   }
   const auto width = static_cast<std::size_t>(surface_width);
   int first = height;
   int end = height;
+  runs_.clear();
   auto changed = [&](int y) {
     if (first == height) first = y;
     end = y + 1;
+    if (!runs_.empty() && y - runs_.back().end < run_join_gap) {
+      runs_.back().end = y + 1;
+    } else {
+      runs_.push_back({y, y + 1});
+    }
   };
   if (!text) {
     const std::uint8_t* source = screen.surface().pixels.data();
@@ -470,6 +485,11 @@ RowRange target_rows(Placement placement, RowRange rows, int target_height) {
 
 void scale_rows(const ScreenImage& image, Placement placement, PixelTarget target, RowRange rows,
                 Pixel alpha) {
+  scale_rows(image, placement, target, std::span<const RowRange>(&rows, 1), alpha);
+}
+
+void scale_rows(const ScreenImage& image, Placement placement, PixelTarget target,
+                std::span<const RowRange> rows, Pixel alpha) {
   std::array<Pixel, 16> colours{};  // the RGB of each colour number, with the alpha
   for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = image.colours[i] | alpha;
   if (placement.kind == ScaleKind::whole) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "console/changed_rows.hpp"
@@ -65,6 +66,10 @@ class ShownFrame {
   // mode or of the colours.
   RowRange update(const TextScreen& screen, bool blink_on);
   const ScreenImage& image() const { return image_; }
+  // The rows that the last update changed, as runs from the top down: runs fewer than
+  // `run_join_gap` rows apart are one run, with the unchanged rows between them.
+  const std::vector<RowRange>& changed_runs() const { return runs_; }
+  static constexpr int run_join_gap = 16;
 
  private:
   ScreenImage image_;
@@ -73,6 +78,7 @@ class ShownFrame {
   int cursor_column_ = 0;
   bool blink_on_ = true;
   std::vector<std::uint8_t> band_;  // one text row rendered, to compare with the frame
+  std::vector<RowRange> runs_;
 };
 
 // The image as 32-bit RGB pixels, row by row from the top left.
@@ -136,5 +142,8 @@ RowRange target_rows(Placement placement, RowRange rows, int target_height);
 // left and right of the image).
 void scale_rows(const ScreenImage& image, Placement placement, PixelTarget target, RowRange rows,
                 Pixel alpha = 0);
+// The same for several runs of image rows, from the top down.
+void scale_rows(const ScreenImage& image, Placement placement, PixelTarget target,
+                std::span<const RowRange> runs, Pixel alpha = 0);
 
 }  // namespace tavo

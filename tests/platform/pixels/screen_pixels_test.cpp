@@ -220,6 +220,29 @@ TEST_F(ScreenPixelsTest, ShownFrameIsTheRenderedScreenAfterEveryChange) {
     EXPECT_EQ(frame.image().colours, after.colours);
     EXPECT_TRUE(frame.image().pixels == after.pixels);
     EXPECT_EQ(rows, changed_rows(before, after));
+    // The runs hold every changed row, from the first to the last, and are joined when close.
+    const std::vector<RowRange>& runs = frame.changed_runs();
+    if (rows.empty()) {
+      EXPECT_TRUE(runs.empty());
+    } else {
+      ASSERT_FALSE(runs.empty());
+      EXPECT_EQ(runs.front().first, rows.first);
+      EXPECT_EQ(runs.back().end, rows.end);
+    }
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+      EXPECT_GE(runs[i].first - runs[i - 1].end, ShownFrame::run_join_gap);
+    }
+    if (before.height == after.height && before.colours == after.colours) {
+      for (int y = 0; y < after.height; ++y) {
+        const auto start = static_cast<std::ptrdiff_t>(y * after.width);
+        const bool differs =
+            !std::equal(after.pixels.begin() + start, after.pixels.begin() + start + after.width,
+                        before.pixels.begin() + start);
+        const bool in_run = std::any_of(
+            runs.begin(), runs.end(), [&](RowRange run) { return y >= run.first && y < run.end; });
+        EXPECT_TRUE(in_run || !differs) << "row " << y;
+      }
+    }
     before = after;
   }
 }
@@ -383,6 +406,20 @@ TEST(ScaleWhole, RepeatedRowsAndOddWidthsAreNearestNeighbour) {
             0xFF000000 | (inside ? image.rgb(sx / p.scale, sy / p.scale) : Pixel{0});
         ASSERT_EQ(buffer[static_cast<std::size_t>(y * c.width + x)], expected) << x << "," << y;
       }
+    }
+  }
+  // Two runs of image rows: only their target rows are written, the rows between stay.
+  const Placement p{2, 1, 0, 10, 12};
+  std::vector<Pixel> buffer(12 * 12, 0x12345678);
+  const std::vector<RowRange> runs = {{0, 1}, {3, 5}};
+  scale_rows(image, p, PixelTarget{buffer.data(), 12, 12, 12}, runs);
+  for (int y = 0; y < 12; ++y) {
+    const bool written = y < 2 || (y >= 6 && y < 10);
+    for (int x = 0; x < 12; ++x) {
+      const int sx = x - p.left;
+      const Pixel shown = sx >= 0 && sx < 10 ? image.rgb(sx / 2, y / 2) : Pixel{0};
+      ASSERT_EQ(buffer[static_cast<std::size_t>(y * 12 + x)], written ? shown : 0x12345678U)
+          << x << "," << y;
     }
   }
 }
