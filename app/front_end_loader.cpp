@@ -49,7 +49,11 @@ LoadedFrontEnd open_front_end(const char* file_name) {
     if (const std::optional<std::string> why = module_file_fault(path)) {
       return fault(file_name, "(" + path + ") " + *why);
     }
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The module itself is linked to be bound whole when it is loaded (a function it calls that
+    // its libraries lack fails here, not in the middle of a run); the libraries it brings along
+    // are bound as each function is first called, as for any program: binding all of SDL2's
+    // dozens of libraries at once took half a millisecond of the window's start.
+    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module == nullptr) {
       const char* error = ::dlerror();
       return fault(file_name, std::string("ließ sich nicht laden: ") +

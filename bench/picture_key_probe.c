@@ -15,6 +15,8 @@
  * quiet), whose bytes -o saves to FILE; and RETURN at the first wait → the first byte of the next
  * graphics screen, and RETURN after "144" at the first entry screen → the first byte of the next
  * text screen. With -f only the first screen is timed (for a program that writes those bytes).
+ * The program's peak memory (VmHWM) is read at the first wait, after its first screen, and again
+ * at the end, before it is told to stop.
  */
 #define _GNU_SOURCE
 #include <poll.h>
@@ -89,6 +91,20 @@ static long drain(double until, double quiet, double* first) {
     total += count;
   }
   return total;
+}
+
+/* The process's peak resident memory in kB, -1 where it cannot be read. */
+static long peak_kb(int pid) {
+  char path[64], line[256];
+  long kb = -1;
+  snprintf(path, sizeof path, "/proc/%d/status", pid);
+  FILE* status = fopen(path, "r");
+  if (status == NULL) return -1;
+  while (fgets(line, sizeof line, status) != NULL) {
+    if (strncmp(line, "VmHWM:", 6) == 0) kb = atol(line + 6);
+  }
+  fclose(status);
+  return kb;
 }
 
 static void type(char key) {
@@ -168,8 +184,9 @@ int main(int argc, char** argv) {
   saved = NULL;
   printf(
       "terminal=%s cells=%dx%d pixels=%dx%d first_screen_bytes=%ld answered=%d "
-      "first_screen_ms=%.3f\n",
-      terminal, columns, rows, width, height, first_screen, answered, (last_byte - started) * 1e3);
+      "first_screen_ms=%.3f peak_kB=%ld\n",
+      terminal, columns, rows, width, height, first_screen, answered, (last_byte - started) * 1e3,
+      peak_kb(pid));
   if (first_only) trials = 0;
   double graphics = -1, text = -1;
   if (!first_only) {
@@ -194,6 +211,7 @@ int main(int argc, char** argv) {
            (first - pressed) * 1e3);
     printf("ratio=%.2f\n", text > 0 ? graphics / text : -1);
   }
+  if (!first_only) printf("peak_kB_at_end=%ld\n", peak_kb(pid));
   kill(pid, SIGTERM);
   int status;
   waitpid(pid, &status, 0);

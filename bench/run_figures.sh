@@ -14,6 +14,10 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 tools=${1:-$root/../shared/tools}
 idle_seconds=${IDLE_SECONDS:-10}
+# The window's start and its session through the screens, each this many times taking turns with
+# the bare window.
+start_runs=${START_RUNS:-15}
+session_runs=${SESSION_RUNS:-3}
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -127,7 +131,7 @@ row "key -> first byte, median ms (TAVO: graphics)" "$key_ours" "$key_bare" "$(r
 unchanged_bytes=$(value bytes_per_key <<< "$unchanged_keys")
 # ptyprobe prints no latency line when no key brought any output within 2 s.
 row "bytes after a key that changes nothing" "${unchanged_bytes:-0}" "-" "-" "0 (Backspace on an empty line)"
-row "peak memory, kB" "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")" "$(ratio "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")")" "within 3x"
+row "peak memory, kB" "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")" "$(ratio "$(value VmHWM_kB <<< "$ours")" "$(value VmHWM_kB <<< "$bare")")" "within 2x"
 
 # A key at the gain diagram's wait against one at the first entry screen's, in one run each, on a
 # pseudo terminal that answers as one drawing symbols (80x30), sixel or kitty graphics (1920x1080
@@ -146,17 +150,22 @@ done
 
 # Exec -> the first complete picture (its last byte, 300 ms of quiet after it) against a bare
 # program that writes the same bytes at once, and RETURN at the gain diagram -> the first byte of
-# the next graphics screen against RETURN at an entry screen -> the next text screen's; 1920x1080
-# on 192x54 cells, median of 7 runs taking turns.
-heading "terminal pictures: first screen and RETURN -> next screen (median of 7)"
-for kind in sixel kitty; do
+# the next graphics screen against RETURN at an entry screen -> the next text screen's; symbols
+# on 80x30 cells of a terminal without graphics, sixel and kitty at 1920x1080 on 192x54 cells,
+# median of 7 runs taking turns. The peak memory of both at the first wait, after that screen.
+heading "terminal pictures: first screen, RETURN -> next screen, peak memory (median of 7)"
+for kind in symbols sixel kitty; do
+  size=()
+  [[ $kind != symbols ]] && size=(-s 192x54 -p 1920x1080)
   for i in 1 2 3 4 5 6 7; do
-    "$bin/bench/tavo_picture_key_probe" -k 4 -t $kind -s 192x54 -p 1920x1080 -o "$work/first.$kind" -- "$tavo" -t > "$work/probe.$kind.$i"
-    "$bin/bench/tavo_picture_key_probe" -f -t $kind -s 192x54 -p 1920x1080 -- "$bin/bench/tavo_bare_bytes_writer" "$work/first.$kind" > "$work/floor.$kind.$i"
+    "$bin/bench/tavo_picture_key_probe" -k 4 -t $kind "${size[@]}" -o "$work/first.$kind" -- "$tavo" -t > "$work/probe.$kind.$i"
+    "$bin/bench/tavo_picture_key_probe" -f -t $kind "${size[@]}" -- "$bin/bench/tavo_bare_bytes_writer" "$work/first.$kind" > "$work/floor.$kind.$i"
   done
   of() { cat "$work"/$1.$kind.* | grep -o "$2=[-0-9.]*" | cut -d= -f2 | median; }
-  row "first screen, ms ($kind, $(of probe first_screen_bytes) bytes)" "$(of probe first_screen_ms)" "$(of floor first_screen_ms)" "$(ratio "$(of probe first_screen_ms)" "$(of floor first_screen_ms)")" "within 2x (floor: the same bytes)"
+  goal=$([[ $kind == symbols ]] && echo "within 1.5x" || echo "within 2x")
+  row "first screen, ms ($kind, $(of probe first_screen_bytes) bytes)" "$(of probe first_screen_ms)" "$(of floor first_screen_ms)" "$(ratio "$(of probe first_screen_ms)" "$(of floor first_screen_ms)")" "$goal (floor: the same bytes)"
   row "RETURN -> first byte, ms ($kind)" "$(of probe graphics)" "$(of probe text)" "$(ratio "$(of probe graphics)" "$(of probe text)")" "within 2x (floor: a text screen's)"
+  row "peak memory at the first wait, kB ($kind)" "$(of probe peak_kB)" "$(of floor peak_kB)" "$(ratio "$(of probe peak_kB)" "$(of floor peak_kB)")" "within 2x (floor: the bare writer)"
 done
 
 # Every float through the 16-bit whole-number conversion against nearbyint in long double (its
@@ -185,8 +194,8 @@ xvfb_pid=$!
 export DISPLAY=:$display_number
 for _ in $(seq 50); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
 
-# Start-up, five times each, taking turns.
-for i in 1 2 3 4 5; do
+# Start-up, START_RUNS times each, taking turns.
+for i in $(seq "$start_runs"); do
   "$work/xprobe" -n bare -s 0 -i 0 -- "$bare_window" > "$work/bare_start.$i" 2> /dev/null
   "$work/xprobe" -n TAVO -s 0 -i 0 -- "$tavo" > "$work/tavo_start.$i"
 done
@@ -195,8 +204,9 @@ for figure in t_map_ms t_paint_ms VmHWM_kB threads; do
   ours=$(startup tavo $figure)
   floor=$(startup bare $figure)
   goal=""
-  [[ $figure == t_paint_ms || $figure == VmHWM_kB ]] && goal="within 1.2x"
-  row "start: $figure (median of 5)" "$ours" "$floor" "$(ratio "$ours" "$floor")" "$goal"
+  [[ $figure == t_paint_ms ]] && goal="within 1.05x"
+  [[ $figure == VmHWM_kB ]] && goal="within 1.2x"
+  row "start: $figure (median of $start_runs)" "$ours" "$floor" "$(ratio "$ours" "$floor")" "$goal"
 done
 
 # Idle and key -> screen: the strip of row 29 from column 71, where the first wait's line is
@@ -212,15 +222,15 @@ latency() { grep '^latency_ms' "$work/$1_keys" | value "$2"; }
 row "key -> screen, median ms (20 keys)" "$(latency tavo median)" "$(latency bare median)" "$(ratio "$(latency tavo median)" "$(latency bare median)")" "within 2x"
 row "key -> screen, slowest ms" "$(latency tavo max)" "$(latency bare max)" "-" "under 16.7 ms"
 
-# RETURN -> the whole next screen, through the typical session.
-"$tavo" &
-program_pid=$!
-window=$(xdotool search --sync --name '^TAVO$' | head -n 1)
-sleep 0.5
+# RETURN -> the next screen (its first changed pixel, and the whole of it), through the typical
+# session, SESSION_RUNS times taking turns with the bare window. The first key after the start
+# costs more in both programs (the X server's first key from XTest, the character set conversion
+# that SDL loads for it): a key and Backspace at the first wait come first, and the bare window
+# gets two keys more; the first keys are given apart.
 # The typical run with its detour through the menu, up to the closing screen, as X key names (a
 # point is "period").
 source tests/e2e/typical_run.sh
-keys=()
+keys=(1 BackSpace)
 while read -r wait typed; do
   for ((i = 0; i < ${#typed}; ++i)); do
     key=${typed:i:1}
@@ -230,30 +240,47 @@ while read -r wait typed; do
   keys+=(Return)
   [[ $wait == menu ]] && break
 done < <(typical_lines detour)
-"$bin/bench/tavo_next_screen_probe" -w "$window" "${keys[@]}" > "$work/next_screens"
-kill "$program_pid" 2>/dev/null || true
-wait "$program_pid" 2>/dev/null || true
-program_pid=
-"$bare_window" 2> /dev/null &
-program_pid=$!
-window=$(xdotool search --sync --name '^bare$' | head -n 1)
-sleep 0.5
-"$bin/bench/tavo_next_screen_probe" -w "$window" a a a a a a a a a a > "$work/bare_next_screens"
-kill "$program_pid" 2>/dev/null || true
-wait "$program_pid" 2>/dev/null || true
-program_pid=
+# One session in a program: the probe's lines, in $work/$1_next.RUN.
+run_session() {
+  local name=$1 title=$2 run=$3 program=$4
+  shift 4
+  "$program" 2> /dev/null &
+  program_pid=$!
+  window=$(xdotool search --sync --name "^$title\$" | head -n 1)
+  sleep 0.5
+  "$bin/bench/tavo_next_screen_probe" -w "$window" "$@" > "$work/${name}_next.$run"
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=
+}
+for run in $(seq "$session_runs"); do
+  run_session tavo TAVO "$run" "$tavo" "${keys[@]}"
+  run_session bare bare "$run" "$bare_window" a a a a a a a a a a a a
+done
+# The figure of every key after the first two, over all runs: the first keys apart.
+after_first() { for file in "$work"/"$1"_next.*; do tail -n +3 "$file"; done; }
+first_keys() { for file in "$work"/"$1"_next.*; do head -n 1 "$file"; done | grep -o "$2=[-0-9.]*" | cut -d= -f2 | median; }
+bare_first=$(after_first bare | grep -o 'first_change_ms=[0-9.]*' | cut -d= -f2 | median)
+bare_whole=$(after_first bare | grep -o 'last_change_ms=[0-9.]*' | cut -d= -f2 | median)
+row "first key after the start -> first change, ms" "$(first_keys tavo first_change_ms)" "$(first_keys bare first_change_ms)" \
+  "$(ratio "$(first_keys tavo first_change_ms)" "$(first_keys bare first_change_ms)")" "(median of $session_runs; TAVO: \"1\" at the gain diagram)"
 screens=("construction 1" "construction 2" "entry 1" "entry 2" "entry 3" "entry 4" "summary"
          "results" "menu" "spacing prompt" "results again" "menu again" "closing")
-bare_whole=$(grep -o 'last_change_ms=[0-9.]*' "$work/bare_next_screens" | cut -d= -f2 | median)
-screen=0
-while read -r line; do
-  [[ $line == key=Return* ]] || continue
-  last=$(value last_change_ms <<< "$line")
-  pictures=$(value pictures <<< "$line")
+# The n-th RETURN of every run: its figure's median.
+nth_return() {
+  for file in "$work"/tavo_next.*; do grep '^key=Return' "$file" | sed -n "$1p"; done |
+    grep -o "$2=[-0-9.]*" | cut -d= -f2 | median
+}
+for screen in "${!screens[@]}"; do
+  first=$(nth_return $((screen + 1)) first_change_ms)
+  row "RETURN -> ${screens[$screen]}, first change, ms" "$first" "$bare_first" "$(ratio "$first" "$bare_first")" "within 1.1x (floor: a key's new frame)"
+done
+for screen in "${!screens[@]}"; do
+  last=$(nth_return $((screen + 1)) last_change_ms)
+  pictures=$(nth_return $((screen + 1)) pictures)
   row "RETURN -> ${screens[$screen]} shown whole, ms" "$last" "$bare_whole" "$(ratio "$last" "$bare_whole")" "under 16.7 ms ($pictures picture)"
-  screen=$((screen + 1))
-done < "$work/next_screens"
-typed=$(grep -v 'key=Return' "$work/next_screens" | grep -o 'last_change_ms=[0-9.]*' | cut -d= -f2 | median)
+done
+typed=$(after_first tavo | grep -v 'key=Return' | grep -o 'last_change_ms=[0-9.]*' | cut -d= -f2 | median)
 row "typed character -> echo shown, median ms" "$typed" "$bare_whole" "$(ratio "$typed" "$bare_whole")" "within 2x"
 
 # SIGTERM at the first wait -> the process gone, with the X server answering and with it stopped

@@ -12,7 +12,8 @@ function(tavo_front_end_module target file_name entry_source library)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${file_name}
                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
                         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+  # Bound whole when loaded (the loader asks for lazy binding, for the libraries it brings along).
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,-z,now)
   if(NOT TAVO_SANITIZE)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()

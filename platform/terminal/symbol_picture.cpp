@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "console/cp437.hpp"
@@ -31,12 +33,20 @@ constexpr std::array<std::array<std::uint8_t, 4>, 2> braille_bits = {
 bool shows_its_character(const TextScreen& screen, int row, int column) {
   const Cell& cell = screen.row_cells(row)[static_cast<std::size_t>(column - 1)];
   const std::uint8_t* pixels = screen.surface().cell_pixels(row, column);
+  const GlyphRows& rows = glyph(cell.character);
+  if (std::ranges::all_of(rows, [](std::uint8_t bits) { return bits == 0; })) {
+    // A blank shows where nothing is drawn in its cell: eight pixels a load.
+    std::uint64_t any = 0;
+    for (std::size_t y = 0; y < cell_height; ++y) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, pixels + y * surface_width, sizeof eight);
+      any |= eight;
+    }
+    return (any & 0x0F0F0F0F0F0F0F0FU) == 0;
+  }
   const auto foreground = static_cast<std::uint8_t>(cell.foreground & 15);
   if (shows_glyph(cell.character, foreground, 0, pixels, surface_width)) return true;
-  const GlyphRows& rows = glyph(cell.character);
-  if (foreground == 0 || std::ranges::all_of(rows, [](std::uint8_t bits) { return bits == 0; })) {
-    return false;  // a blank with something drawn on it, or black text
-  }
+  if (foreground == 0) return false;  // black text
   int ink = 0;
   int ink_shown = 0;
   for (std::size_t y = 0; y < cell_height; ++y) {
@@ -136,43 +146,125 @@ int grid_colour(const GraphicsSurface& surface) {
   return best;
 }
 
+TerminalColours terminal_colours_for(const std::array<std::uint8_t, 16>& palette,
+                                     bool rgb_colours) {
+  const PaletteRgb rgb = palette_rgb(palette);
+  TerminalColours colours{};
+  for (std::size_t c = 0; c < colours.size(); ++c) {
+    colours[c] = terminal_colour_for(rgb[c], rgb_colours);
+  }
+  return colours;
+}
+
+namespace {
+
+// The colours of one dot part of a cell: which colours are there (bit c for colour c), how many
+// pixels of each of those, and all its pixels.
+struct PartColours {
+  ColourCounts counts;  // only those of the colours present are set
+  unsigned present = 0;
+  int total = 0;
+  int count(std::size_t colour) const { return (present >> colour) & 1U ? counts[colour] : 0; }
+};
+
+// The colours of the pixels from (left, top) up to (right, bottom), not including them. A part
+// four pixels wide (that of a cell of the 80×30 symbols) with nothing drawn is seen at once,
+// four pixels a load. Otherwise the colours there are found first, then the pixels of each but
+// the last counted in a pass of their own (a count kept in a register, where one table of 16
+// counts, a pixel at a time, would wait for each store before the next increment); the last
+// colour has the pixels left over.
+void count_part(const GraphicsSurface& surface, int left, int top, int right, int bottom,
+                PartColours& part) {
+  if (right <= left || bottom <= top) return;
+  const auto row_of = [&](int y) {
+    return &surface.pixels[static_cast<std::size_t>(y) * surface_width];
+  };
+  part.total = (right - left) * (bottom - top);
+  if (right - left == 4) {
+    std::uint32_t any = 0;
+    for (int y = top; y < bottom; ++y) {
+      std::uint32_t four = 0;
+      std::memcpy(&four, row_of(y) + left, sizeof four);
+      any |= four;
+    }
+    if ((any & 0x0F0F0F0FU) == 0) {
+      part.present = 1;
+      part.counts[0] = part.total;
+      return;
+    }
+  }
+  unsigned present = 0;
+  for (int y = top; y < bottom; ++y) {
+    const std::uint8_t* row = row_of(y);
+    for (int x = left; x < right; ++x) present |= 1U << (row[x] & 15U);
+  }
+  part.present = present;
+  int left_over = part.total;
+  for (unsigned colours = present; colours != 0; colours &= colours - 1) {
+    const auto colour = static_cast<unsigned>(std::countr_zero(colours));
+    if ((colours & (colours - 1)) == 0) {
+      part.counts[colour] = left_over;
+      break;
+    }
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+      const std::uint8_t* row = row_of(y);
+      for (int x = left; x < right; ++x) count += (row[x] & 15U) == colour ? 1 : 0;
+    }
+    part.counts[colour] = count;
+    left_over -= count;
+  }
+}
+
+// Adds the counts of `part` to `counts`, only for the colours the part holds.
+void add_counts(const PartColours& part, ColourCounts& counts) {
+  for (unsigned colours = part.present; colours != 0; colours &= colours - 1) {
+    const auto c = static_cast<std::size_t>(std::countr_zero(colours));
+    counts[c] += part.counts[c];
+  }
+}
+
+}  // namespace
+
 TerminalCell line_art_cell(const GraphicsSurface& surface, int x0, int y0, int x1, int y1,
-                           bool rgb_colours, int grid) {
+                           const TerminalColours& colours, int grid) {
   // The colours of each of the 2×4 dot parts; a quadrant is two dot parts above each other.
-  std::array<std::array<ColourCounts, 4>, 2> dots{};
-  ColourCounts cell_counts{};
+  std::array<std::array<PartColours, 4>, 2> dots;
+  unsigned cell_present = 0;
   for (int dot_column = 0; dot_column < 2; ++dot_column) {
     const int left = x0 + (x1 - x0) * dot_column / 2;
-    const int right = std::max(left + 1, x0 + (x1 - x0) * (dot_column + 1) / 2);
+    const int right =
+        std::min(std::max(left + 1, x0 + (x1 - x0) * (dot_column + 1) / 2), surface_width);
     for (int dot_row = 0; dot_row < 4; ++dot_row) {
       const int top = y0 + (y1 - y0) * dot_row / 4;
       const int bottom = std::max(top + 1, y0 + (y1 - y0) * (dot_row + 1) / 4);
-      ColourCounts& counts =
+      PartColours& part =
           dots[static_cast<std::size_t>(dot_column)][static_cast<std::size_t>(dot_row)];
-      for (int y = top; y < std::min(bottom, surface_height); ++y) {
-        for (int x = left; x < std::min(right, surface_width); ++x) ++counts[surface.at(x, y) & 15];
-      }
-      for (std::size_t c = 0; c < counts.size(); ++c) cell_counts[c] += counts[c];
+      count_part(surface, left, top, right, std::min(bottom, surface_height), part);
+      cell_present |= part.present;
     }
   }
-  const PaletteRgb palette = palette_rgb(surface.palette);
-  const TerminalColour background = terminal_colour_for(palette[0], rgb_colours);
+  const TerminalColour background = colours[0];
+  // Nothing drawn: a blank.
+  if ((cell_present & ~1U) == 0) return TerminalCell{U' ', background, background, false};
+  ColourCounts cell_counts{};
+  for (const auto& column : dots) {
+    for (const PartColours& part : column) add_counts(part, cell_counts);
+  }
   // The grid is the background of the other drawings: where one meets it, its colour wins.
   std::size_t main = most_drawn(cell_counts, grid);
   if (main == 0) main = most_drawn(cell_counts);
-  if (main == 0) return TerminalCell{U' ', background, background, false};
 
   // Quadrants: empty, or at least half drawn in one main colour.
   std::array<std::size_t, 4> quadrant_colour{};
   bool blocks = true;
   for (std::size_t q = 0; q < 4 && blocks; ++q) {
+    const PartColours& upper = dots[q & 1][(q >> 1) * 2];
+    const PartColours& lower = dots[q & 1][(q >> 1) * 2 + 1];
     ColourCounts counts{};
-    for (std::size_t half = 0; half < 2; ++half) {
-      const ColourCounts& part = dots[q & 1][(q >> 1) * 2 + half];
-      for (std::size_t c = 0; c < counts.size(); ++c) counts[c] += part[c];
-    }
-    int total = 0;
-    for (int count : counts) total += count;
+    add_counts(upper, counts);
+    add_counts(lower, counts);
+    const int total = upper.total + lower.total;
     const int drawn = total - counts[0];
     if (drawn == 0) {
       quadrant_colour[q] = 0;
@@ -198,30 +290,26 @@ TerminalCell line_art_cell(const GraphicsSurface& surface, int x0, int y0, int x
       }
     }
     if (two_colours) {
-      return TerminalCell{
-          quadrant_glyphs[mask], terminal_colour_for(palette[main], rgb_colours),
-          other == main ? background : terminal_colour_for(palette[other], rgb_colours), false};
+      return TerminalCell{quadrant_glyphs[mask], colours[main],
+                          other == main ? background : colours[other], false};
     }
   }
   std::uint32_t bits = 0;
   for (std::size_t dot_column = 0; dot_column < 2; ++dot_column) {
     for (std::size_t dot_row = 0; dot_row < 4; ++dot_row) {
-      const ColourCounts& counts = dots[dot_column][dot_row];
-      int total = 0;
-      for (int count : counts) total += count;
-      if (total > counts[0]) bits |= braille_bits[dot_column][dot_row];
+      const PartColours& part = dots[dot_column][dot_row];
+      if (part.total > part.count(0)) bits |= braille_bits[dot_column][dot_row];
     }
   }
-  return TerminalCell{static_cast<char32_t>(0x2800 + bits),
-                      terminal_colour_for(palette[main], rgb_colours), background, false};
+  return TerminalCell{static_cast<char32_t>(0x2800 + bits), colours[main], background, false};
 }
 
 void redraw_symbol_rows(const TextScreen& screen, RowRange rows, bool rgb_colours,
                         TerminalFrame& frame) {
   const GraphicsSurface& surface = screen.surface();
   const bool cell_for_cell = frame.columns == screen_columns && frame.rows == graphics_rows;
-  const TerminalColour background =
-      terminal_colour_for(palette_rgb(surface.palette)[0], rgb_colours);
+  const TerminalColours colours = terminal_colours_for(surface.palette, rgb_colours);
+  const TerminalColour background = colours[0];
   const int grid = grid_colour(surface);
   for (int row = std::max(rows.first, 0) + 1; row <= std::min(rows.end, frame.rows); ++row) {
     const int y0 = (row - 1) * surface_height / frame.rows;
@@ -231,15 +319,13 @@ void redraw_symbol_rows(const TextScreen& screen, RowRange rows, bool rgb_colour
         // One cell of the terminal for each text cell: text shows as the terminal's own
         // characters.
         const Cell& cell = screen.row_cells(row)[static_cast<std::size_t>(column - 1)];
-        frame.at(row, column) = TerminalCell{
-            cp437_to_unicode(cell.character),
-            terminal_colour_for(ega_rgb(surface.palette[cell.foreground & 15]), rgb_colours),
-            background, false};
+        frame.at(row, column) = TerminalCell{cp437_to_unicode(cell.character),
+                                             colours[cell.foreground & 15U], background, false};
         continue;
       }
       const int x0 = (column - 1) * surface_width / frame.columns;
       const int x1 = column * surface_width / frame.columns;
-      frame.at(row, column) = line_art_cell(surface, x0, y0, x1, y1, rgb_colours, grid);
+      frame.at(row, column) = line_art_cell(surface, x0, y0, x1, y1, colours, grid);
     }
   }
 }

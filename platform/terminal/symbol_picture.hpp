@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "console/changed_rows.hpp"
 #include "console/text_screen.hpp"
@@ -31,6 +32,11 @@ SymbolLayout symbol_layout(const TerminalSize& size);
 
 // The nearest of the 16 PC colours in the terminal's numbering, or the RGB itself.
 TerminalColour terminal_colour_for(Rgb colour, bool rgb_colours);
+
+// The terminal colour of each of the 16 colour numbers under a palette: worked out once for a
+// picture, not for each of its cells.
+using TerminalColours = std::array<TerminalColour, 16>;
+TerminalColours terminal_colours_for(const std::array<std::uint8_t, 16>& palette, bool rgb_colours);
 
 // The colour of the picture's grid: the colour that draws the most lines across the picture (pixel
 // rows of which it covers half or more, the rows beside them less), at least `min_grid_lines`
@@ -59,8 +65,9 @@ inline std::size_t most_drawn(const ColourCounts& counts, int passed_over = no_g
 // most in the cell apart from the `grid` colour (which is the other drawings' background: it
 // gives its colour only to a cell where nothing else is drawn), on colour 0. A cell with nothing
 // drawn is a blank on colour 0.
+// `colours` are those of the surface's palette (terminal_colours_for()).
 TerminalCell line_art_cell(const GraphicsSurface& surface, int x0, int y0, int x1, int y1,
-                           bool rgb_colours, int grid = no_grid);
+                           const TerminalColours& colours, int grid = no_grid);
 
 // The graphics mode as `columns`×`rows` cells of line art in the closest colours (RGB where
 // `rgb_colours`, else the terminal's 16), the grid (grid_colour()) behind the other drawings. At

@@ -1,15 +1,16 @@
 #include "platform/terminal/terminal_graphics.hpp"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/terminal/deflate_writer.hpp"
 #include "platform/terminal/terminal_output.hpp"
 
 namespace tavo {
@@ -173,6 +174,12 @@ void append_number(std::string& out, int value) {
 // Once the first band has gone out, the rest is handed over in pieces of this many bytes.
 constexpr std::size_t output_piece = 16384;
 
+// A part of a kitty picture of at most this many pixels is tried as one command.
+constexpr long small_part_pixels = 64 * 1024;
+
+// The compressed pixels of a kitty picture go into PNG chunks of about this many bytes.
+constexpr std::size_t idat_bytes = 8192;
+
 // The pixel rows of a band of cells of the picture, one at a time, with the scale applied. A row
 // is given as spans: span i is `count[i]` pixel columns of one colour, so that an enlarged
 // picture is read at the source's resolution, each source pixel once.
@@ -206,6 +213,7 @@ class BandRows {
       for (int x = 0; x < drawn_; ++x) source_[static_cast<std::size_t>(x)] = left_ + x;
       count_.assign(static_cast<std::size_t>(drawn_), 1);
     }
+    sourced_ = source_.size();
     // Beyond the picture's right edge: colour 0.
     if (drawn_ < width) {
       source_.push_back(-1);
@@ -239,10 +247,16 @@ class BandRows {
     if (from < 0) {
       std::fill_n(to, spans, std::uint8_t{0});
     } else if (enlarge_) {
-      const std::uint8_t* pixels = &surface_.pixels[static_cast<std::size_t>(from) * surface_width];
-      for (std::size_t i = 0; i < spans; ++i) {
-        to[i] = source[i] < 0 ? 0 : static_cast<std::uint8_t>(pixels[source[i]] & 15);
+      // Enlarged, the spans show consecutive source pixels, then those beyond the right edge.
+      std::size_t i = 0;
+      const std::size_t sourced = sourced_;
+      if (sourced > 0) {
+        const std::uint8_t* pixels =
+            &surface_.pixels[static_cast<std::size_t>(from) * surface_width +
+                             static_cast<std::size_t>(source[0])];
+        for (; i < sourced; ++i) to[i] = static_cast<std::uint8_t>(pixels[i] & 15);
       }
+      for (; i < spans; ++i) to[i] = 0;
     } else {
       for (std::size_t i = 0; i < spans; ++i) {
         to[i] = source[i] < 0
@@ -262,24 +276,29 @@ class BandRows {
   int top_ = 0;
   int left_ = 0;
   int drawn_ = 0;
+  std::size_t sourced_ = 0;  // the spans within the picture
   bool enlarge_ = false;
   int shown_ = -2;
 };
 
-// A picture of `width` × `height` pixels as sixel graphics, its rows given by `row_of` (the
-// colours of spans of `counts` pixels each), into `out`: the first band handed over as soon as
-// it is encoded. The registers of the colours `used` are defined first (a terminal may take a
-// register defined amid the pixels for all of them). `bits` is reused storage.
-template <typename RowOf>
-void write_sixel(int width, int height, const std::vector<int>& counts, RowOf&& row_of,
-                 const std::array<Rgb, 16>& colours, const std::array<bool, 16>& used,
-                 std::vector<std::uint8_t>& bits, PictureOutput& out) {
-  // Pixel aspect 1:1, every pixel painted.
+// The start of a picture of `width` × `height` pixels in sixel graphics: pixel aspect 1:1,
+// every pixel painted.
+void write_sixel_start(int width, int height, PictureOutput& out) {
   out.bytes += sequence::sixel_start;
   out.bytes += "\"1;1;";
   append_number(out.bytes, width);
   out.bytes += ';';
   append_number(out.bytes, height);
+}
+
+// The rest of a picture of `height` pixel rows as sixel graphics, its rows given by `row_of` (the
+// colours of spans of `counts` pixels each), into `out`: the first band handed over as soon as
+// it is encoded. The registers of the colours `used` are defined first (a terminal may take a
+// register defined amid the pixels for all of them). `bits` is reused storage.
+template <typename RowOf>
+void write_sixel(int height, const std::vector<int>& counts, RowOf&& row_of,
+                 const std::array<Rgb, 16>& colours, const std::array<bool, 16>& used,
+                 std::vector<std::uint8_t>& bits, PictureOutput& out) {
   auto percent = [](std::uint8_t value) { return (value * 100 + 127) / 255; };
   for (std::size_t c = 0; c < used.size(); ++c) {
     if (!used[c]) continue;
@@ -346,14 +365,15 @@ void write_sixel(int width, int height, const std::vector<int>& counts, RowOf&& 
 // it is complete.
 class KittyPngWriter {
  public:
-  KittyPngWriter(std::string_view keys, PictureOutput& out, std::string& pending)
-      : keys_(keys), out_(out), pending_(pending) {
+  // With `whole`, the command goes out in one piece once it is complete (where it fits in one).
+  KittyPngWriter(std::string_view keys, PictureOutput& out, std::string& pending, bool whole)
+      : keys_(keys), out_(out), pending_(pending), whole_(whole) {
     pending_.clear();
   }
 
   void add(const unsigned char* bytes, std::size_t length) {
     pending_.append(reinterpret_cast<const char*>(bytes), length);
-    while (pending_.size() > piece) send(piece, true);
+    while (!whole_ && pending_.size() > piece) send(piece, true);
   }
 
   // A PNG chunk: its length, type, data and CRC.
@@ -363,22 +383,24 @@ class KittyPngWriter {
     std::copy_n(type, 4, head.data() + 4);
     add(head.data(), head.size());
     if (length > 0) add(data, length);
-    uLong crc = crc32(0, head.data() + 4, 4);
-    if (length > 0) crc = crc32(crc, data, static_cast<uInt>(length));
+    std::uint32_t crc = crc32_of(0, head.data() + 4, 4);
+    if (length > 0) crc = crc32_of(crc, data, length);
     std::array<unsigned char, 4> tail{};
-    put_u32(tail.data(), static_cast<std::uint32_t>(crc));
+    put_u32(tail.data(), crc);
     add(tail.data(), tail.size());
   }
 
   // Sends what has gathered so far, in whole groups of three bytes, and hands it over: the
   // terminal has the start of the picture while the rest is compressed.
   void send_early() {
+    if (whole_) return;
     const std::size_t whole = pending_.size() / 3 * 3;
     if (whole > 0) send(whole, true);
     out_.flush();
   }
 
   void finish() {
+    while (pending_.size() > piece) send(piece, true);
     send(pending_.size(), false);
     out_.flush_from(output_piece);
   }
@@ -412,28 +434,129 @@ class KittyPngWriter {
   std::string_view keys_;
   PictureOutput& out_;
   std::string& pending_;
+  bool whole_ = false;
   bool first_ = true;
 };
 
 }  // namespace
 
-// The deflate state, made once and reset for each picture, with its output buffer and the PNG
-// bytes not yet sent.
+namespace {
+
+// The first of the bytes from `at` on that differs from the one at `at`, or `end`.
+std::size_t end_of_run(const std::uint8_t* bytes, std::size_t at, std::size_t end) {
+  const std::uint8_t value = bytes[at];
+  std::size_t next = at + 1;
+  // Short runs, most of those in text, found at once.
+  for (const std::size_t short_end = std::min(end, at + 4); next < short_end; ++next) {
+    if (bytes[next] != value) return next;
+  }
+  // Eight at a time: the first byte that differs is the lowest set one of the difference.
+  const std::uint64_t pattern = value * 0x0101010101010101ull;
+  for (; next + 8 <= end; next += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + next, sizeof word);
+    const std::uint64_t differs = word ^ pattern;
+    if (differs != 0) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(differs)
+                                                                 : std::countl_zero(differs);
+      return next + static_cast<std::size_t>(bit / 8);
+    }
+  }
+  while (next < end && bytes[next] == value) ++next;
+  return next;
+}
+
+// How many bytes from `at` on are the same in `a` and `b` (up to `end`).
+std::size_t same_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t at,
+                       std::size_t end) {
+  std::size_t next = at;
+  for (; next + 8 <= end; next += 8) {
+    std::uint64_t word_a = 0;
+    std::uint64_t word_b = 0;
+    std::memcpy(&word_a, a + next, sizeof word_a);
+    std::memcpy(&word_b, b + next, sizeof word_b);
+    const std::uint64_t differs = word_a ^ word_b;
+    if (differs != 0) {
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(differs)
+                                                                 : std::countl_zero(differs);
+      return next + static_cast<std::size_t>(bit / 8) - at;
+    }
+  }
+  while (next < end && a[next] == b[next]) ++next;
+  return next - at;
+}
+
+// A PNG row of 4-bit colour numbers into `line`: the filter byte "none", then two pixels a
+// byte, the first in the high half; from spans of the colour numbers `colours` (0-15) starting
+// at the pixel columns `starts` (and one more: the row's width). Its bytes are added to `sums`
+// a run at a time.
+void pack_png_row(const std::uint8_t* colours, const std::vector<std::uint32_t>& starts,
+                  std::uint8_t* line, AdlerRow& sums) {
+  std::size_t at = 0;
+  auto add = [&](unsigned value, std::uint32_t count) {
+    // Short runs (most of them, in text) without a call.
+    if (count <= 8) {
+      for (std::uint32_t k = 0; k < count; ++k) line[at + k] = static_cast<std::uint8_t>(value);
+    } else {
+      std::memset(line + at, static_cast<int>(value), count);
+    }
+    at += count;
+    sums.add_run(static_cast<std::uint8_t>(value), count);
+  };
+  add(0, 1);
+  bool half = false;  // a pixel waits for the low half of its byte
+  unsigned high = 0;
+  const std::size_t spans = starts.size() - 1;
+  for (std::size_t i = 0; i < spans;) {
+    const unsigned colour = colours[i];
+    const std::size_t next = end_of_run(colours, i, spans);
+    std::uint32_t pixels = starts[next] - starts[i];
+    i = next;
+    if (half) {
+      add((high << 4) | colour, 1);
+      --pixels;
+      half = false;
+    }
+    if (pixels >= 2) add(colour * 17, pixels / 2);
+    if (pixels % 2 == 1) {
+      half = true;
+      high = colour;
+    }
+  }
+  if (half) add(high << 4, 1);
+}
+
+// A stretch the same as in the row above is copied from there once it is this long; shorter,
+// its runs cost fewer bits.
+constexpr std::size_t shortest_copy_from_above = 8;
+
+// The PNG row `line` of `length` bytes into `deflate`: runs of a byte, and stretches the same as
+// in the row `above` (just before it in the data; none for the first row) copied from there.
+void deflate_png_row(const std::uint8_t* line, const std::uint8_t* above, std::size_t length,
+                     DeflateWriter& deflate) {
+  for (std::size_t at = 0; at < length;) {
+    const std::size_t run_end = end_of_run(line, at, length);
+    const std::size_t same = above == nullptr ? 0 : same_bytes(line, above, at, length);
+    if (same >= shortest_copy_from_above && same > run_end - at) {
+      deflate.copy(length, same, line[at + same - 1]);
+      at += same;
+    } else {
+      deflate.run(line[at], run_end - at);
+      at = run_end;
+    }
+  }
+}
+
+}  // namespace
+
+// The compressor and the rows it keeps, made once and reused for each picture.
 struct PictureEncoder::Compressor {
-  z_stream stream{};
-  bool ready = false;
-  std::array<unsigned char, 8192> packed{};
-  std::vector<unsigned char> line;
-  std::vector<unsigned char> previous;
+  DeflateWriter deflate;
+  std::vector<std::uint8_t> line;
+  std::vector<std::uint8_t> above;
+  std::vector<std::uint32_t> starts;
   std::string pending;
   std::string keys;
-
-  Compressor() { ready = deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK; }
-  ~Compressor() {
-    if (ready) deflateEnd(&stream);
-  }
-  Compressor(const Compressor&) = delete;
-  Compressor& operator=(const Compressor&) = delete;
 };
 
 PictureEncoder::PictureEncoder() = default;
@@ -446,8 +569,9 @@ std::string encode_sixel(const IndexedPicture& picture) {
   const auto width = static_cast<std::size_t>(picture.width);
   std::array<bool, 16> used{};
   for (std::uint8_t pixel : picture.pixels) used[pixel & 15] = true;
+  write_sixel_start(picture.width, picture.height, out);
   write_sixel(
-      picture.width, picture.height, counts,
+      picture.height, counts,
       [&](int y) { return &picture.pixels[static_cast<std::size_t>(y) * width]; }, picture.colours,
       used, bits, out);
   return std::move(out.bytes);
@@ -456,18 +580,35 @@ std::string encode_sixel(const IndexedPicture& picture) {
 void PictureEncoder::encode_sixel_band(const GraphicsSurface& surface, const PictureLayout& layout,
                                        RowRange rows, RowRange columns, PictureOutput& out) {
   BandRows band(surface, layout, rows, columns, span_source_, span_count_, row_);
-  // The colours of the band, from one pass over its rows at the source's resolution.
-  std::array<bool, 16> used{};
+  // The start goes out at once: the terminal has the picture's place and size while its colours
+  // are found.
+  write_sixel_start(band.width, band.height, out);
+  out.flush();
+  // The colours of the band, from one pass over its rows at the source's resolution; four
+  // tables in turn, so that no store waits for the one before.
+  std::array<std::array<bool, 16>, 4> seen{};
   int previous = -2;
   for (int y = 0; y < band.height; ++y) {
     if (band.source_row(y) == previous) continue;
     previous = band.source_row(y);
     const std::uint8_t* row = band.row(y);
-    for (std::size_t i = 0; i < band.spans(); ++i) used[row[i] & 15u] = true;
+    const std::size_t spans = band.spans();
+    std::size_t i = 0;
+    for (; i + 4 <= spans; i += 4) {
+      seen[0][row[i] & 15u] = true;
+      seen[1][row[i + 1] & 15u] = true;
+      seen[2][row[i + 2] & 15u] = true;
+      seen[3][row[i + 3] & 15u] = true;
+    }
+    for (; i < spans; ++i) seen[0][row[i] & 15u] = true;
+  }
+  std::array<bool, 16> used{};
+  for (std::size_t c = 0; c < used.size(); ++c) {
+    used[c] = seen[0][c] || seen[1][c] || seen[2][c] || seen[3][c];
   }
   write_sixel(
-      band.width, band.height, band.counts(), [&](int y) { return band.row(y); },
-      palette_rgb(surface.palette), used, bits_, out);
+      band.height, band.counts(), [&](int y) { return band.row(y); }, palette_rgb(surface.palette),
+      used, bits_, out);
 }
 
 void PictureEncoder::encode_kitty(const GraphicsSurface& surface, const PictureLayout& layout,
@@ -475,8 +616,35 @@ void PictureEncoder::encode_kitty(const GraphicsSurface& surface, const PictureL
                                   PictureOutput& out) {
   // Made for the first kitty picture: a terminal without kitty graphics never holds it.
   if (!compressor_) compressor_ = std::make_unique<Compressor>();
+  // A part written into the image goes as commands of one piece each: kitty takes the second
+  // piece of a frame edit as an image of its own, in place of the picture. A small part (a key's
+  // echo) is tried as one PNG; a larger one, or one that does not fit, is written a cell row at
+  // a time, each row a PNG of its own (which fits in one piece but on the widest screens), the
+  // first handed over at once.
+  if (replace && rows.end - rows.first > 1) {
+    const long pixels = static_cast<long>(rows.end - rows.first) * layout.cell_height *
+                        (columns.end - columns.first) * layout.cell_width;
+    if (pixels <= small_part_pixels) {
+      PictureOutput trial;
+      encode_kitty_part(surface, layout, rows, columns, true, trial);
+      if (trial.bytes.find(sequence::kitty_command, 1) == std::string::npos) {
+        out.bytes += trial.bytes;
+        return;
+      }
+    }
+    for (int row = rows.first; row < rows.end; ++row) {
+      encode_kitty_part(surface, layout, RowRange{row, row + 1}, columns, true, out);
+      if (row == rows.first) out.flush();
+    }
+    return;
+  }
+  encode_kitty_part(surface, layout, rows, columns, replace, out);
+}
+
+void PictureEncoder::encode_kitty_part(const GraphicsSurface& surface, const PictureLayout& layout,
+                                       RowRange rows, RowRange columns, bool replace,
+                                       PictureOutput& out) {
   Compressor& z = *compressor_;
-  if (!z.ready) return;
   BandRows band(surface, layout, rows, columns, span_source_, span_count_, row_);
   // The image, or the part of it replaced: a PNG of 4-bit colour numbers with the 16 colours.
   z.keys = "q=2,f=100,i=";
@@ -491,7 +659,7 @@ void PictureEncoder::encode_kitty(const GraphicsSurface& surface, const PictureL
     // Placed at the cursor, which stays where it is.
     z.keys += ",a=T,C=1";
   }
-  KittyPngWriter png(z.keys, out, z.pending);
+  KittyPngWriter png(z.keys, out, z.pending, replace);
   static constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   png.add(signature, sizeof signature);
   std::array<unsigned char, 13> header{};
@@ -510,54 +678,47 @@ void PictureEncoder::encode_kitty(const GraphicsSurface& surface, const PictureL
   png.chunk("PLTE", palette.data(), palette.size());
   png.send_early();
 
-  // Rows of a filter byte and two pixels a byte; a row the same as the one above is sent as
-  // the difference to it (PNG's "up" filter), all zeros, which costs the compressor nothing.
+  // Rows of a filter byte ("none") and two pixels a byte, written as runs of a byte and
+  // stretches copied from the row above; a row the same as the one above (every repeated row of
+  // an enlarged picture) is one copy of it.
   const std::size_t line_bytes = 1 + (static_cast<std::size_t>(band.width) + 1) / 2;
+  const bool rows_copied = line_bytes >= 3 && line_bytes <= DeflateWriter::largest_distance;
+  DeflateWriter& deflate = z.deflate;
+  deflate.start();
+  Adler32 adler;
+  AdlerRow row_sums;
   z.line.assign(line_bytes, 0);
-  z.previous.assign(line_bytes, 0);
-  deflateReset(&z.stream);
-  auto compress = [&](const unsigned char* bytes, std::size_t length, int flush) {
-    z.stream.next_in = const_cast<unsigned char*>(bytes);
-    z.stream.avail_in = static_cast<uInt>(length);
-    do {
-      z.stream.next_out = z.packed.data();
-      z.stream.avail_out = static_cast<uInt>(z.packed.size());
-      deflate(&z.stream, flush);
-      const std::size_t made = z.packed.size() - z.stream.avail_out;
-      if (made > 0) png.chunk("IDAT", z.packed.data(), made);
-    } while (z.stream.avail_out == 0 || (flush == Z_FINISH && z.stream.avail_in > 0));
+  z.above.assign(line_bytes, 0);
+  z.starts.assign(1, 0);
+  for (const int count : band.counts()) {
+    z.starts.push_back(z.starts.back() + static_cast<std::uint32_t>(count));
+  }
+  auto send_made = [&](std::size_t at_least) {
+    std::vector<unsigned char>& made = deflate.output();
+    if (made.size() < at_least || made.empty()) return;
+    png.chunk("IDAT", made.data(), made.size());
+    made.clear();
   };
   int previous_source = -2;
-  const std::vector<int>& counts = band.counts();
   for (int y = 0; y < band.height; ++y) {
     const int source = band.source_row(y);
-    if (source == previous_source) {
-      std::fill(z.line.begin(), z.line.end(), 0);
-      z.line[0] = 2;
-    } else {
+    if (source != previous_source) {
       previous_source = source;
-      const std::uint8_t* spans = band.row(y);
-      z.line[0] = 0;
-      unsigned char* pixels = z.line.data() + 1;
-      std::size_t x = 0;
-      const int* const count = counts.data();
-      for (std::size_t i = 0; i < counts.size(); ++i) {
-        const unsigned colour = spans[i] & 15u;
-        int left = count[i];
-        if (x % 2 == 1) {
-          pixels[x / 2] = static_cast<unsigned char>(pixels[x / 2] | colour);
-          ++x;
-          --left;
-        }
-        for (; left >= 2; left -= 2, x += 2) {
-          pixels[x / 2] = static_cast<unsigned char>(colour * 17);
-        }
-        if (left == 1) pixels[x++ / 2] = static_cast<unsigned char>(colour << 4);
-      }
+      row_sums.clear();
+      pack_png_row(band.row(y), z.starts, z.line.data(), row_sums);
+      deflate_png_row(z.line.data(), y > 0 && rows_copied ? z.above.data() : nullptr, line_bytes,
+                      deflate);
+      std::swap(z.line, z.above);
+    } else if (rows_copied) {
+      deflate.copy(line_bytes, line_bytes, z.above.back());
+    } else {
+      deflate_png_row(z.above.data(), nullptr, line_bytes, deflate);
     }
-    compress(z.line.data(), z.line.size(), Z_NO_FLUSH);
+    adler.add(row_sums);
+    send_made(idat_bytes);
   }
-  compress(nullptr, 0, Z_FINISH);
+  deflate.finish(adler.value());
+  send_made(0);
   png.chunk("IEND", nullptr, 0);
   png.finish();
 }

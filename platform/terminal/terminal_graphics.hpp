@@ -118,6 +118,8 @@ class PictureEncoder {
                          RowRange columns, PictureOutput& out);
   void encode_kitty(const GraphicsSurface& surface, const PictureLayout& layout, RowRange rows,
                     RowRange columns, bool replace, PictureOutput& out);
+  void encode_kitty_part(const GraphicsSurface& surface, const PictureLayout& layout, RowRange rows,
+                         RowRange columns, bool replace, PictureOutput& out);
 
   struct Compressor;
   std::unique_ptr<Compressor> compressor_;

@@ -5,34 +5,6 @@
 
 namespace tavo {
 
-namespace {
-
-// The pixel columns, from the first to the last, in which the pixel rows `rows` of the two
-// pictures differ.
-RowRange changed_columns(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
-                         RowRange rows) {
-  int first = surface_width;
-  int end = 0;
-  for (int y = rows.first; y < rows.end; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * surface_width;
-    int x = 0;
-    while (x < first &&
-           before[row + static_cast<std::size_t>(x)] == after[row + static_cast<std::size_t>(x)]) {
-      ++x;
-    }
-    first = std::min(first, x);
-    int last = surface_width;
-    while (last > end && before[row + static_cast<std::size_t>(last - 1)] ==
-                             after[row + static_cast<std::size_t>(last - 1)]) {
-      --last;
-    }
-    end = std::max(end, last);
-  }
-  return RowRange{first, end};
-}
-
-}  // namespace
-
 std::string TerminalPicture::show(const TextScreen& screen, const PictureTerminal& terminal,
                                   const CharacterSet& charset) {
   PictureOutput out;
@@ -50,8 +22,7 @@ void TerminalPicture::show(const TextScreen& screen, const PictureTerminal& term
   // character changed (a character is shown as such only where it is the one recorded).
   RowRange pixel_rows{0, surface_height};
   if (!afresh && palette_ == surface.palette) {
-    pixel_rows = changed_rows(std::span<const std::uint8_t>(pixels_),
-                              std::span<const std::uint8_t>(surface.pixels), surface_width);
+    pixel_rows = shown_pixels_.changed_rows(surface);
     if (protocol_ == Protocol::symbols && cells.size() == cells_.size()) {
       const RowRange cell_rows =
           changed_rows(std::span<const Cell>(cells_), cells, std::size_t{screen_columns});
@@ -86,6 +57,8 @@ void TerminalPicture::show(const TextScreen& screen, const PictureTerminal& term
     frame.top = terminal.top;
     frame.left = terminal.left;
     out += encode_frame(afresh ? nullptr : &frame_, frame, charset);
+    // The symbols go out before the pixels shown are kept.
+    output.flush();
     frame_ = std::move(frame);
     rows_ = frame_.rows;
     top_ = frame_.top;
@@ -103,10 +76,7 @@ void TerminalPicture::show(const TextScreen& screen, const PictureTerminal& term
     // image in kitty graphics.
     const RowRange columns =
         afresh ? RowRange{0, layout_.columns}
-               : picture_columns_of(
-                     changed_columns(std::span<const std::uint8_t>(pixels_),
-                                     std::span<const std::uint8_t>(surface.pixels), pixel_rows),
-                     layout_);
+               : picture_columns_of(shown_pixels_.changed_columns(surface, pixel_rows), layout_);
     encoder_.encode(surface, layout_, picture_rows_of(pixel_rows, layout_), columns,
                     protocol_ == Protocol::kitty ? ImageProtocol::kitty : ImageProtocol::sixel,
                     !afresh, output);
@@ -114,14 +84,8 @@ void TerminalPicture::show(const TextScreen& screen, const PictureTerminal& term
     top_ = layout_.top;
   }
   shown_ = true;
-  // Only the rows that changed differ from the copy kept.
-  if (afresh) {
-    pixels_ = surface.pixels;
-  } else {
-    const auto from = static_cast<std::ptrdiff_t>(pixel_rows.first) * surface_width;
-    const auto to = static_cast<std::ptrdiff_t>(pixel_rows.end) * surface_width;
-    std::copy(surface.pixels.begin() + from, surface.pixels.begin() + to, pixels_.begin() + from);
-  }
+  // Only the rows that changed differ from the pixels kept.
+  shown_pixels_.keep(surface, afresh ? RowRange{0, surface_height} : pixel_rows);
   palette_ = surface.palette;
   std::copy(cells.begin(), cells.end(), cells_.begin());
 }

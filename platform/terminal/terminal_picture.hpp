@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/text_screen.hpp"
+#include "platform/terminal/shown_pixels.hpp"
 #include "platform/terminal/symbol_picture.hpp"
 #include "platform/terminal/terminal_graphics.hpp"
 #include "platform/terminal/terminal_output.hpp"
@@ -67,7 +68,7 @@ class TerminalPicture {
   int top_ = 0;
   PictureEncoder encoder_;
   TerminalFrame frame_;  // the symbols shown
-  std::array<std::uint8_t, surface_width * surface_height> pixels_{};
+  ShownPixels shown_pixels_;
   std::array<std::uint8_t, 16> palette_{};
   std::array<Cell, static_cast<std::size_t>(graphics_rows* screen_columns)> cells_{};
 };

@@ -12,10 +12,14 @@ namespace tavo {
 
 // A signal handler cannot wake SDL_WaitEvent (SDL resumes its poll after the interruption), so
 // the three signals are blocked in every thread and taken by one thread that waits for nothing
-// else and posts an SDL event for the first of them. Made and started before SDL starts, so that
-// the threads of SDL inherit the blocked signals, and so that a signal during the start (SDL
+// else and posts an SDL event for the first of them. Made and started once the window shows its
+// first frame, not before SDL starts: a second thread makes the C library take its locks in
+// every stdio call and allocation from then on, and SDL's start (the X connection, the input
+// method with its compose tables) took about 5 ms longer with it, a sixth of the time to the
+// first frame. SDL makes no threads of its own for the window. Until the first frame a signal (SDL
 // waiting for an X server that is stopped, or reading an endless authority file) ends the
-// process at once: before the window is there, nothing is shown that would need closing.
+// process at once through the program's own handlers: nothing is shown yet that would need
+// closing.
 //
 // The event reaches the main thread only through the X server (SDL's wake-up is a message sent
 // to the server and back), and closing the window talks to the server too. When the server is

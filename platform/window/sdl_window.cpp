@@ -36,10 +36,26 @@ bool is_real_display(const char* driver) {
   return false;
 }
 
+// What the window manager needs only once the window is there, set after the first frame so as
+// not to hold up the first picture (the minimum size asks the display for the size hints set
+// so far, and the icon's sizes are drawn and sent): the window is not made smaller than
+// 640×480, and the icon of the title bar and the task list, the largest for displays that take
+// one icon, on X11 every size.
+void after_first_frame(SDL_Window* window) {
+  SDL_SetWindowMinimumSize(window, surface_width, surface_height);
+  std::vector<std::uint32_t> icon = app_icon_argb(largest_window_icon);
+  SDL_Surface* icon_surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), largest_window_icon, largest_window_icon, 32,
+                                         largest_window_icon * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon_surface != nullptr) SDL_SetWindowIcon(window, icon_surface);
+  SDL_FreeSurface(icon_surface);
+  x11::set_icons(window);
+}
+
 class SdlWindowDevice final : public Device {
  public:
-  SdlWindowDevice(SDL_Window* window, std::unique_ptr<SignalWatcher> signals, Uint32 signal_event)
-      : window_(window), signals_(std::move(signals)), signal_event_(signal_event) {}
+  SdlWindowDevice(SDL_Window* window, Uint32 signal_event)
+      : window_(window), signal_event_(signal_event) {}
   SdlWindowDevice(const SdlWindowDevice&) = delete;
   SdlWindowDevice& operator=(const SdlWindowDevice&) = delete;
   ~SdlWindowDevice() override { close(); }
@@ -50,6 +66,8 @@ class SdlWindowDevice final : public Device {
   void finish(const TextScreen& screen, EndReason reason) override;
 
  private:
+  // Every event that SDL has or that the display has sent, handled.
+  void take_events(Keyboard& keyboard);
   void handle(const SDL_Event& event, Keyboard& keyboard);
   void end_by_window(Keyboard& keyboard, LifeEvent event);
   static bool text_follows();
@@ -60,7 +78,7 @@ class SdlWindowDevice final : public Device {
   void close();
 
   SDL_Window* window_;
-  std::unique_ptr<SignalWatcher> signals_;
+  std::unique_ptr<SignalWatcher> signals_;  // from the first frame on
   Uint32 signal_event_;
   SDL_Surface* staging_ = nullptr;  // only for a window surface that is not 32-bit RGB
   ScreenImage frame_;               // what the window shows, unscaled
@@ -89,6 +107,13 @@ void SdlWindowDevice::present(const TextScreen& screen) {
   if (life_ == Life::hidden) {
     SDL_ShowWindow(window_);
     life_ = window_state::next(life_, LifeEvent::first_frame);
+    show(screen);
+    after_first_frame(window_);
+    // From now on a signal closes the window.
+    signals_ = std::make_unique<SignalWatcher>();
+    signals_->start();
+    signals_->connect(signal_event_);
+    return;
   }
   show(screen);
 }
@@ -103,14 +128,24 @@ void SdlWindowDevice::show(const TextScreen& screen) {
   show_frame(rows);
 }
 
+// The program looks for a break before each output, dozens of times for one screen: SDL's pump
+// is a dozen system calls, the look whether the display has sent anything one.
 void SdlWindowDevice::pump(Keyboard& keyboard) {
+  if (drawing_ == Drawing::current && x11::nothing_sent() &&
+      SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE) {
+    return;
+  }
+  take_events(keyboard);
+}
+
+void SdlWindowDevice::take_events(Keyboard& keyboard) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event, keyboard);
   if (drawing_ == Drawing::whole_needed) show_frame({0, 0});
 }
 
 void SdlWindowDevice::wait(Keyboard& keyboard) {
-  pump(keyboard);
+  take_events(keyboard);
   while (!keyboard.has_key() && !keyboard.break_requested()) {
     SDL_Event event;
     int got = 0;
@@ -131,7 +166,7 @@ void SdlWindowDevice::wait(Keyboard& keyboard) {
       }
     }
     handle(event, keyboard);
-    pump(keyboard);
+    take_events(keyboard);
   }
 }
 
@@ -144,7 +179,7 @@ void SdlWindowDevice::finish(const TextScreen& screen, EndReason) {
     life_ = window_state::next(life_, LifeEvent::last_screen_held);
     // Keys typed before the last screen appeared do not count.
     Keyboard typed_before;
-    pump(typed_before);
+    take_events(typed_before);
     if (!window_state::ended_by_window(life_)) {
       Keyboard typed_now;
       wait(typed_now);
@@ -302,7 +337,7 @@ void SdlWindowDevice::close() {
     x11::after_end();
   }
   life_ = window_state::next(life_, LifeEvent::closed_by_program);
-  signals_->end_of_run();
+  if (signals_ != nullptr) signals_->end_of_run();
 }
 
 // The first window size: the largest whole-number scale of 640×480 that the desktop has room for.
@@ -327,12 +362,13 @@ std::unique_ptr<Device> open_sdl_window_device() {
                                         : "x11,windows,cocoa");
   // The window class (X11) and application id (Wayland), read when SDL starts, name the desktop
   // entry: the desktop shows the window under TAVO's menu entry and icon. The icon itself is
-  // set on the window below, for the title bar and the task list.
+  // set on the window after its first frame (after_first_frame), for the title bar and the task
+  // list.
   ::setenv("SDL_VIDEO_X11_WMCLASS", TAVO_APP_ID, 0);
   ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVO_APP_ID, 0);
-  auto signals = std::make_unique<SignalWatcher>();
-  signals->start();
   x11::before_start();
+  // Until the first frame a signal ends the process through the program's own handlers (nothing
+  // is shown yet); the watcher takes the signals from then on (see SignalWatcher).
   if (SDL_Init(SDL_INIT_VIDEO) != 0 || !is_real_display(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
     x11::after_end();
@@ -343,23 +379,12 @@ std::unique_ptr<Device> open_sdl_window_device() {
   SDL_Window* window = SDL_CreateWindow("TAVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         surface_width * scale, surface_height * scale,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-  if (window != nullptr) {
-    // The largest for displays that take one icon; on X11 every size.
-    std::vector<std::uint32_t> icon = app_icon_argb(largest_window_icon);
-    SDL_Surface* icon_surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), largest_window_icon, largest_window_icon,
-                                           32, largest_window_icon * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (icon_surface != nullptr) SDL_SetWindowIcon(window, icon_surface);
-    SDL_FreeSurface(icon_surface);
-    x11::set_icons(window);
-  }
   if (window == nullptr || signal_event == static_cast<Uint32>(-1)) {
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
     x11::after_end();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, surface_width, surface_height);
   for (const Uint32 unused : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
                               SDL_MOUSEWHEEL, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION,
                               SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE}) {
@@ -367,8 +392,7 @@ std::unique_ptr<Device> open_sdl_window_device() {
   }
   SDL_StartTextInput();
   x11::watch(window);
-  signals->connect(signal_event);
-  return std::make_unique<SdlWindowDevice>(window, std::move(signals), signal_event);
+  return std::make_unique<SdlWindowDevice>(window, signal_event);
 }
 
 }  // namespace tavo

@@ -3,6 +3,7 @@
 #if defined(TAVO_WINDOW_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <vector>
@@ -25,6 +26,7 @@ namespace {
 XErrorHandler previous_error_handler = nullptr;
 bool error_handler_set = false;
 Window our_window = 0;
+Display* our_display = nullptr;
 
 int on_error(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
@@ -48,6 +50,7 @@ void watch(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
   our_window = info.info.x11.window;
+  our_display = info.info.x11.display;
   XSetIOErrorHandler(on_connection_lost);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -88,6 +91,12 @@ bool window_size(SDL_Window* window, int& width, int& height) {
   return true;
 }
 
+bool nothing_sent() {
+  if (our_display == nullptr || XEventsQueued(our_display, QueuedAlready) > 0) return false;
+  pollfd connection{ConnectionNumber(our_display), POLLIN, 0};
+  return ::poll(&connection, 1, 0) == 0;
+}
+
 bool destroyed(const SDL_Event& event) {
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
   const XEvent& x_event = event.syswm.msg->msg.x11.event;
@@ -100,6 +109,7 @@ void after_end() {
   XSetIOErrorHandler(nullptr);
   error_handler_set = false;
   our_window = 0;
+  our_display = nullptr;
 }
 
 #else
@@ -108,6 +118,9 @@ void before_start() {}
 void watch(SDL_Window*) {}
 void set_icons(SDL_Window*) {}
 bool window_size(SDL_Window*, int&, int&) {
+  return false;
+}
+bool nothing_sent() {
   return false;
 }
 bool destroyed(const SDL_Event&) {

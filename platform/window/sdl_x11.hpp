@@ -17,6 +17,9 @@ void set_icons(SDL_Window* window);
 // The size the window has on the X server, which SDL's idea of it can miss (full screen asked for
 // with no window manager to grant it). False, and nothing set, where it cannot be told.
 bool window_size(SDL_Window* window, int& width, int& height);
+// Whether the watched window's display has certainly sent nothing that SDL has not taken yet:
+// nothing in Xlib's queue, nothing to read on the connection. False where it cannot be told.
+bool nothing_sent();
 // Whether the event says that the watched window was destroyed.
 bool destroyed(const SDL_Event& event);
 // After SDL has shut down: Xlib's own handlers again.

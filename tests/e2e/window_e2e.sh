@@ -183,10 +183,21 @@ if start demo "$check" demo; then
     fail "demo: the lines read were $(cat "$work/demo.out" | tr '\n' '|')"
 fi
 
+# Until the window's PROPERTY shows TEXT (2 s at most): the icons and the minimum size are set
+# once the first frame is shown.
+property_shows() {
+  for _ in $(seq 40); do
+    xprop -id "$window" "$1" 2> /dev/null | grep -q "$2" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # --- Without a window manager: the icon's sizes, and full screen that no one grants.
 if start demo-no-window-manager "$check" demo; then
   # The window manager picks the size it needs from the window's icons.
   if command -v xprop > /dev/null; then
+    property_shows _NET_WM_ICON 'Icon (16 x 16)' || fail "the window has no icon of 16x16"
     icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
     [[ $icons == "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) " ]] ||
       fail "the window's icons are: $icons"
@@ -258,6 +269,8 @@ if command -v openbox > /dev/null && command -v xprop > /dev/null; then
     sleep 0.05
   done
   if start demo-window-manager "$check" demo; then
+    property_shows WM_NORMAL_HINTS 'minimum size: 640 by 480' ||
+      fail "the window does not ask for a minimum size of 640x480"
     xdotool windowsize --sync "$window" 300 200
     geometry_becomes 640 480 || fail "minimum size: the window became ${width}x$height"
     xdotool windowsize --sync "$window" 1000 800

@@ -320,6 +320,9 @@ void apply_kitty(const std::string& bytes, KittyScreen& screen) {
       ++screen.transmitted;
     } else {
       EXPECT_NE(first_keys.find("a=f"), std::string::npos);
+      EXPECT_EQ(value_in(first_keys, "m"), 0)
+          << "a part written into an image is one command (kitty takes a second piece as an "
+             "image of its own)";
       EXPECT_NE(first_keys.find("r=1"), std::string::npos) << "into the image's own frame";
       EXPECT_NE(first_keys.find("X=1"), std::string::npos) << "replacing what was there";
       const auto found = screen.images.find(number);
@@ -545,6 +548,69 @@ TEST_F(IncrementalPicture, OnALargerTerminalThePictureAndItsBandsStandInTheMiddl
                 (std::vector<std::pair<int, int>>{
                     {layout.top + rows.front(), layout.left + first_column + 1}}));
     }
+    screen.drawing_surface() = before;
+  }
+}
+
+// Every kitty picture and band, whatever its scale, cell size and first pixel column, reads
+// back as the cells' pixels: the rows copied from the rows above and the runs of two pixels a
+// byte land where they belong.
+TEST_F(IncrementalPicture, KittyPicturesAndBandsReadBackAsTheirCellsInEveryLayout) {
+  struct LayoutCase {
+    const char* name;
+    TerminalSize size;
+  };
+  const LayoutCase cases[] = {
+      {"scale 1, cells of 8x16", TerminalSize{80, 31, 640, 496}},
+      {"scale 2, cells of 10x20", full_hd},
+      {"scale 2, cells 9 pixels wide", TerminalSize{150, 50, 1350, 1000}},
+      {"scale 3, cells of 10x20", TerminalSize{200, 75, 2000, 1500}},
+      {"shrunk, cells of 10x20", TerminalSize{100, 24, 1000, 480}},
+  };
+  // Stripes of changing length below the diagonal: rows the same as the one above in parts.
+  for (int y = 300; y < 400; ++y) {
+    for (int x = 0; x < (y * 37) % surface_width; ++x)
+      screen.drawing_surface().at(x, y) = static_cast<std::uint8_t>((y / 7) % 16);
+  }
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PictureLayout layout = picture_layout(c.size);
+    ASSERT_GT(layout.columns, 3);
+    const RowRange all_rows{0, layout.rows};
+    const RowRange all_columns{0, layout.columns};
+    for (const auto& [rows, columns] :
+         {std::pair{all_rows, all_columns}, std::pair{RowRange{1, 4}, RowRange{1, 4}},
+          std::pair{RowRange{layout.rows - 3, layout.rows}, RowRange{3, layout.columns}}}) {
+      KittyScreen shown;
+      apply_kitty(
+          encode_picture_rows(screen.surface(), layout, rows, ImageProtocol::kitty, columns),
+          shown);
+      ASSERT_EQ(shown.images.size(), 1u);
+      const KittyImage& image = shown.images.begin()->second;
+      const IndexedPicture cells = picture_band(screen.surface(), layout, rows, columns);
+      ASSERT_EQ(image.width, cells.width);
+      ASSERT_EQ(image.height, cells.height);
+      for (std::size_t i = 0; i < cells.pixels.size(); ++i) {
+        ASSERT_EQ(image.pixels[i], cells.colours[cells.pixels[i]])
+            << "rows " << rows.first << "-" << rows.end << ", columns " << columns.first << "-"
+            << columns.end << ": pixel " << i % static_cast<std::size_t>(cells.width) << ","
+            << i / static_cast<std::size_t>(cells.width);
+      }
+    }
+    // Many cell rows changed, written into the picture shown: the picture of the new pixels.
+    KittyScreen shown;
+    TerminalPicture on_terminal;
+    const PictureTerminal terminal{c.size, false, true, false};
+    apply_kitty(on_terminal.show(screen, terminal), shown);
+    const GraphicsSurface before = screen.surface();
+    for (int y = 100; y < 260; ++y) {
+      for (int x = y; x < y + 200; ++x) screen.drawing_surface().at(x, y) = 11;
+    }
+    const std::string changed = on_terminal.show(screen, terminal);
+    EXPECT_GE(count_of(changed, "a=f"), 1);
+    apply_kitty(changed, shown);
+    ASSERT_EQ(shown.images.size(), 1u);
+    expect_whole_picture(shown.images.begin()->second, screen.surface(), layout);
     screen.drawing_surface() = before;
   }
 }
