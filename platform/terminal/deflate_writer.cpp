@@ -379,15 +379,23 @@ void DeflateWriter::write_block(bool last) {
   }
 
   const bool fixed = fixed_bits <= own_bits;
-  if (fixed) {
-    for (std::size_t s = 0; s < literal_lengths.size(); ++s) {
-      literal_lengths[s] = static_cast<std::uint8_t>(fixed_literal_length(s));
-    }
-    distance_lengths.fill(5);
-  }
   std::array<std::uint16_t, 286> literal_codes{};
   std::array<std::uint16_t, 30> distance_codes{};
-  canonical_codes(literal_lengths, literal_codes);
+  if (fixed) {
+    // The fixed code is made over all 288 literal/length symbols (286 and 287 are never sent but
+    // take their place among the codes of 8 bits) and 32 distance symbols.
+    std::array<std::uint8_t, 288> fixed_literal_lengths{};
+    for (std::size_t s = 0; s < fixed_literal_lengths.size(); ++s) {
+      fixed_literal_lengths[s] = static_cast<std::uint8_t>(fixed_literal_length(s));
+    }
+    std::array<std::uint16_t, 288> fixed_literal_codes{};
+    canonical_codes(fixed_literal_lengths, fixed_literal_codes);
+    std::copy_n(fixed_literal_lengths.begin(), literal_lengths.size(), literal_lengths.begin());
+    std::copy_n(fixed_literal_codes.begin(), literal_codes.size(), literal_codes.begin());
+    distance_lengths.fill(5);
+  } else {
+    canonical_codes(literal_lengths, literal_codes);
+  }
   canonical_codes(distance_lengths, distance_codes);
 
   // Room for the block, whose size is known now, and for the bits of the one before.

@@ -7,8 +7,12 @@ set -u
 build=$1
 seconds=$2
 corpus=$(cd "$(dirname "$0")" && pwd)/corpus
-declare -A corpus_of=([program_fuzz]=program [number_parse_fuzz]=number_parse
-                      [terminal_keys_fuzz]=terminal_keys)
+# Each corpus folder belongs to the fuzzer of its name (tests/fuzz/fuzz_targets.cmake).
+declare -A corpus_of=()
+for folder in "$corpus"/*/; do
+  name=$(basename "$folder")
+  corpus_of[${name}_fuzz]=$name
+done
 pids=()
 trap 'kill "${pids[@]}" 2> /dev/null' EXIT
 for fuzzer in "${!corpus_of[@]}"; do

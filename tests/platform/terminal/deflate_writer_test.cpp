@@ -52,6 +52,15 @@ TEST(DeflateWriter, EveryStreamInflatesToItsData) {
   const StreamCase cases[] = {
       {"nothing", [](Written&) {}},
       {"one byte", [](Written& w) { w.literal(0x42); }},
+      // A block this small takes the fixed codes, whose literals 144-255 have nine bits.
+      {"a few bytes above 143",
+       [](Written& w) {
+         for (const int b : {0x00, 0x8F, 0x90, 0xAA, 0xFF}) w.literal(static_cast<std::uint8_t>(b));
+       }},
+      {"every byte value once",
+       [](Written& w) {
+         for (int b = 0; b < 256; ++b) w.literal(static_cast<std::uint8_t>(b));
+       }},
       {"runs about the longest copy",
        [](Written& w) {
          for (const std::size_t n :
