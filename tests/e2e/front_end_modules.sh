@@ -30,8 +30,8 @@ window_built=0
 #     started in a folder that holds a foreign tavo-window.so, with none beside the program).
 #   OPTION: -t, -w, or best (none; a display is named that the window would try).
 #   EXIT CODE 0: the terminal shows the first screen, and SIGTERM ends the run.
-#   STANDARD ERROR: what its one line holds, "" for nothing.
-#   Rows marked "program" need the program with the window's module (the terminal serves).
+#   STANDARD ERROR: what its one line holds; "program" for nothing, in a row that needs the
+#     program with the window's module (the terminal serves), skipped without the window.
 rows=(
   "window_cut_short|cut:tavo-window.so|-w|1|TAVO: das Modul tavo-window.so ($bin/tavo-window.so) ist gekürzt: die Datei hat"
   "window_missing|gone:tavo-window.so|-w|1|TAVO: das Modul tavo-window.so fehlt (gesucht in $bin und $bin/"
