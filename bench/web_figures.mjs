@@ -123,8 +123,10 @@ async function main() {
     const wasm = gz('tavo.wasm');
     row(`tavo.wasm + tavo.js, gzip -9 (${(wasm / 1024).toFixed(1)} + ${(js / 1024).toFixed(1)} KB)`,
         ((wasm + js) / 1024).toFixed(1) + ' KB', '-', '-', '   ≤ 200 KB');
-    // What a visit loads: the page, the program, the manifest and its icon, the service worker.
-    const loaded = ['index.html', 'tavo.js', 'tavo.wasm', 'manifest.webmanifest', 'icon-192.png', 'sw.js'];
+    // What a visit loads: the page, the program, the manifest, the icon the page names, the
+    // service worker.
+    const icon = /<link rel="icon" href="([^"]+)">/.exec(fs.readFileSync(path.join(options.site, 'index.html'), 'utf8'))[1];
+    const loaded = ['index.html', 'tavo.js', 'tavo.wasm', 'manifest.webmanifest', icon, 'sw.js'];
     const site = loaded.reduce((sum, file) => sum + gz(file), 0);
     row('the site as loaded, gzip -9', (site / 1024).toFixed(1) + ' KB', '-', '-', '   ≤ 120 KB');
     const oneFile = fs.statSync(path.join(options.site, 'tavo.html')).size;

@@ -36,24 +36,6 @@ bool store_sum(PendingFailure& failures, float& target, float a, float b) {
   return store(failures, target, static_cast<long double>(a) + static_cast<long double>(b));
 }
 
-std::optional<std::int16_t> to_int16(PendingFailure& failures, float value) {
-  // Rounded in double, as nearbyint would round it, without its save and restore of the
-  // floating-point environment: a float of magnitude 2^23 or more is whole already; below that,
-  // adding 1.5 × 2^52 leaves no fraction bits, so the sum is rounded to a whole number, to the
-  // nearest with ties to even (the rounding mode the program always runs in), and taking it
-  // away again is exact.
-  double rounded = static_cast<double>(value);
-  if (std::fabs(rounded) < 0x1p23) {
-    constexpr double shift = 0x1.8p52;
-    rounded = (rounded + shift) - shift;
-  }
-  if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
-        rounded <= std::numeric_limits<std::int16_t>::max())) {
-    failures.record(failure_overflow);
-    return std::nullopt;
-  }
-  return static_cast<std::int16_t>(rounded);
-}
 std::optional<std::int32_t> to_int32(PendingFailure& failures, long double value) {
   const long double rounded = std::nearbyint(value);  // the default rounding: ties to even
   if (!(rounded >= static_cast<long double>(std::numeric_limits<std::int32_t>::min()) &&

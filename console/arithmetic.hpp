@@ -4,7 +4,9 @@
 // had. So no infinite or not-a-number value is ever stored.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "console/failure.hpp"
@@ -25,8 +27,27 @@ bool store_sum(PendingFailure& failures, float& target, float a, float b);
 
 // Rounds to the nearest whole number (ties to even) for a 16-bit or 32-bit integer; a value that
 // does not fit records failure 6 and gives nothing. The 16-bit conversion takes the stored
-// single-precision values that the screens and the drawing pass.
-std::optional<std::int16_t> to_int16(PendingFailure& failures, float value);
+// single-precision values that the screens and the drawing pass; it is defined here, so that
+// the result is taken apart in registers where it is used (returned from a call, GCC builds
+// it on the stack in parts and reads it back whole, a stall of some 20 cycles a call).
 std::optional<std::int32_t> to_int32(PendingFailure& failures, long double value);
+inline std::optional<std::int16_t> to_int16(PendingFailure& failures, float value) {
+  // Rounded in double, as nearbyint would round it, without its save and restore of the
+  // floating-point environment: a float of magnitude 2^23 or more is whole already; below that,
+  // adding 1.5 × 2^52 leaves no fraction bits, so the sum is rounded to a whole number, to the
+  // nearest with ties to even (the rounding mode the program always runs in), and taking it
+  // away again is exact.
+  double rounded = static_cast<double>(value);
+  if (std::fabs(rounded) < 0x1p23) {
+    constexpr double shift = 0x1.8p52;
+    rounded = (rounded + shift) - shift;
+  }
+  if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
+        rounded <= std::numeric_limits<std::int16_t>::max())) {
+    failures.record(failure_overflow);
+    return std::nullopt;
+  }
+  return static_cast<std::int16_t>(rounded);
+}
 
 }  // namespace tavo

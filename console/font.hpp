@@ -9,6 +9,12 @@ namespace tavo {
 
 using GlyphRows = std::array<std::uint8_t, 16>;
 
-const GlyphRows& glyph(std::uint8_t code);
+// The glyphs of the 256 characters in the order of their codes (generated from the font at build
+// time); a table and not a call, so that painting a row of text looks each glyph up in place.
+extern const std::array<GlyphRows, 256> glyph_table;
+
+inline const GlyphRows& glyph(std::uint8_t code) {
+  return glyph_table[code];
+}
 
 }  // namespace tavo

@@ -26,8 +26,20 @@ constexpr std::array<std::uint64_t, 256> row_masks = [] {
   return masks;
 }();
 
+// The rows of two glyphs side by side: the left one's eight pixels first in memory.
+using RowPair = std::uint64_t __attribute__((vector_size(16)));
+static_assert(sizeof(RowPair) == 2 * cell_width);
+
 constexpr std::uint64_t every_byte(std::uint8_t value) {
   return std::uint64_t{value} * 0x0101010101010101ULL;
+}
+
+// Whether the glyph has no pixel set, as the space has.
+bool is_blank(const GlyphRows& rows) {
+  std::array<std::uint64_t, 2> halves{};
+  static_assert(sizeof halves == sizeof rows);
+  std::memcpy(halves.data(), rows.data(), sizeof halves);
+  return (halves[0] | halves[1]) == 0;
 }
 
 }  // namespace
@@ -46,19 +58,73 @@ void paint_glyph(std::uint8_t character, std::uint8_t foreground, std::uint8_t b
   }
 }
 
-void paint_glyphs(const char* characters, std::size_t count, std::uint8_t foreground,
-                  std::uint8_t background, std::uint8_t* top_left, std::size_t stride) {
-  // The background where the mask is clear, the foreground where it is set: two operations a
-  // row.
+namespace {
+
+// The cells of paint_glyphs; with `zero_paper` the background is colour 0 (as for all text of
+// the graphics mode), and a row is the foreground where the mask is set and nothing more.
+// From this many blank glyphs on, a fill of their pixel rows is quicker than the stores of pairs.
+constexpr std::size_t long_blank_run = 16;
+
+template <bool zero_paper>
+void paint_run(const char* characters, std::size_t count, std::uint8_t foreground,
+               std::uint8_t background, std::uint8_t* top_left, std::size_t stride) {
+  // The background where the mask is clear, the foreground where it is set. Two cells side by
+  // side are painted together, a row of both in one 16-byte store: the stores, not the
+  // operations, are what a run of glyphs waits for.
   const std::uint64_t paper = every_byte(background);
   const std::uint64_t change = every_byte(foreground) ^ paper;
-  for (std::size_t i = 0; i < count; ++i) {
-    const GlyphRows& rows = glyph(static_cast<std::uint8_t>(characters[i]));
-    std::uint8_t* cell = top_left + i * cell_width;
-    for (std::size_t y = 0; y < cell_height; ++y) {
-      const std::uint64_t pixels = paper ^ (change & row_masks[rows[y]]);
-      std::memcpy(cell + y * stride, &pixels, sizeof pixels);
+  const RowPair paper_pair = {paper, paper};
+  const RowPair change_pair = {change, change};
+  const auto pixels_of = [&](RowPair masks) {
+    return zero_paper ? change_pair & masks : paper_pair ^ (change_pair & masks);
+  };
+  std::size_t i = 0;
+  while (i + 2 <= count) {
+    const GlyphRows& left = glyph(static_cast<std::uint8_t>(characters[i]));
+    const GlyphRows& right = glyph(static_cast<std::uint8_t>(characters[i + 1]));
+    std::uint8_t* row = top_left + i * cell_width;
+    // Blank glyphs, a third of the pairs of the program's texts: the background only, a long
+    // run of them (the blanks that clear a row) as one fill a pixel row.
+    if (is_blank(left) && is_blank(right)) {
+      std::size_t end = i + 2;
+      while (end < count && is_blank(glyph(static_cast<std::uint8_t>(characters[end])))) ++end;
+      if (end - i >= long_blank_run) {
+        for (std::size_t y = 0; y < cell_height; ++y, row += stride) {
+          std::memset(row, background, (end - i) * cell_width);
+        }
+        i = end;
+        continue;
+      }
+      for (std::size_t y = 0; y < cell_height; ++y, row += stride) {
+        std::memcpy(row, &paper_pair, sizeof paper_pair);
+      }
+      i += 2;
+      continue;
     }
+    i += 2;
+    for (std::size_t y = 0; y < cell_height; ++y, row += stride) {
+      const RowPair pixels = pixels_of(RowPair{row_masks[left[y]], row_masks[right[y]]});
+      std::memcpy(row, &pixels, sizeof pixels);
+    }
+  }
+  if (i < count) {
+    const GlyphRows& rows = glyph(static_cast<std::uint8_t>(characters[i]));
+    std::uint8_t* row = top_left + i * cell_width;
+    for (std::size_t y = 0; y < cell_height; ++y, row += stride) {
+      const std::uint64_t pixels = paper ^ (change & row_masks[rows[y]]);
+      std::memcpy(row, &pixels, sizeof pixels);
+    }
+  }
+}
+
+}  // namespace
+
+void paint_glyphs(const char* characters, std::size_t count, std::uint8_t foreground,
+                  std::uint8_t background, std::uint8_t* top_left, std::size_t stride) {
+  if (background == 0) {
+    paint_run<true>(characters, count, foreground, background, top_left, stride);
+  } else {
+    paint_run<false>(characters, count, foreground, background, top_left, stride);
   }
 }
 

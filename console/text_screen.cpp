@@ -1,21 +1,46 @@
 #include "console/text_screen.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "console/cp437.hpp"
 #include "console/glyph_painter.hpp"
 
 namespace tavo {
 
+namespace {
+
+using FourCells = std::uint32_t __attribute__((vector_size(16)));
+
+// A cell as the 32-bit word of its four bytes.
+std::uint32_t cell_word(Cell cell) {
+  static_assert(sizeof(Cell) == sizeof(std::uint32_t) && std::is_trivially_copyable_v<Cell>);
+  std::uint32_t word = 0;
+  std::memcpy(&word, &cell, sizeof word);
+  return word;
+}
+
+}  // namespace
+
 void TextScreen::blank_all_cells(Cell blank) {
-  // One row cell by cell, then the others copied from it: a fill of a four-byte record is not
-  // turned into wide stores by the compiler, a copy of a row is.
-  const auto row = cells_.begin() + screen_columns;
-  std::fill(cells_.begin(), row, blank);
-  for (auto next = row; next != cells_.end(); next += screen_columns) {
-    std::copy(cells_.begin(), row, next);
+  // Four cells in one 16-byte store: a fill of a four-byte record is not turned into wide stores
+  // by the compiler, and a copy of a row from the first goes through the C library.
+  const std::uint32_t word = cell_word(blank);
+  const FourCells four = {word, word, word, word};
+  static_assert(sizeof cells_ % sizeof four == 0);
+  auto* out = reinterpret_cast<unsigned char*>(cells_.data());
+  for (std::size_t at = 0; at < sizeof cells_; at += sizeof four) {
+    std::memcpy(out + at, &four, sizeof four);
   }
+}
+
+void TextScreen::blank_pixels() {
+  if (pixels_blank_) return;
+  surface_.pixels.fill(0);
+  pixels_blank_ = true;
 }
 
 void TextScreen::select_mode(DisplayMode mode) {
@@ -25,7 +50,7 @@ void TextScreen::select_mode(DisplayMode mode) {
     if (mode == DisplayMode::text_80x25) {
       blank_all_cells(Cell{' ', colours::light_grey, colours::black, false});
     } else {
-      surface_.pixels.fill(0);
+      blank_pixels();
       surface_.palette = default_palette;
       surface_.border_colour = 0;
       blank_all_cells(Cell{' ', colours::white, colours::black, false});
@@ -47,7 +72,7 @@ void TextScreen::clear_screen() {
   if (mode_ == DisplayMode::text_80x25) {
     blank_all_cells(colours_);
   } else {
-    surface_.pixels.fill(0);
+    blank_pixels();
     blank_all_cells(Cell{' ', colours_.foreground, 0, false});
   }
   cursor_row_ = 1;
@@ -142,21 +167,37 @@ void TextScreen::end_line() {
   }
 }
 
+namespace {
+
+// Writes the characters into `count` cells of one row, each with the colours of `colours`: each
+// cell one 32-bit word of its colours and its character (a cell written member by member is not
+// turned into one store by the compiler).
+void fill_cells(Cell* cells, const char* characters, std::size_t count, Cell colours) {
+  static_assert(offsetof(Cell, character) == 0);
+  constexpr unsigned character_shift = std::endian::native == std::endian::little ? 0 : 24;
+  colours.character = 0;
+  const std::uint32_t base = cell_word(colours);
+  auto* out = reinterpret_cast<unsigned char*>(cells);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t word = base | std::uint32_t{static_cast<std::uint8_t>(characters[i])}
+                                          << character_shift;
+    std::memcpy(out + i * sizeof word, &word, sizeof word);
+  }
+}
+
+}  // namespace
+
 void TextScreen::paint(const char* characters, std::size_t count) {
   Cell* cells =
       &cells_[static_cast<std::size_t>((cursor_row_ - 1) * screen_columns + (cursor_column_ - 1))];
   if (mode_ == DisplayMode::text_80x25) {
-    for (std::size_t i = 0; i < count; ++i) {
-      cells[i] = Cell{static_cast<std::uint8_t>(characters[i]), colours_.foreground,
-                      colours_.background, colours_.blink};
-    }
+    fill_cells(cells, characters, count, colours_);
     return;
   }
   // In the graphics mode the whole cell is painted: the glyph in the text colour, the rest in
   // colour 0, whatever was drawn there before.
-  for (std::size_t i = 0; i < count; ++i) {
-    cells[i] = Cell{static_cast<std::uint8_t>(characters[i]), colours_.foreground, 0, false};
-  }
+  fill_cells(cells, characters, count, Cell{' ', colours_.foreground, 0, false});
+  pixels_blank_ = false;
   paint_glyphs(characters, count, colours_.foreground, 0,
                surface_.cell_pixels(cursor_row_, cursor_column_), surface_width);
 }
@@ -177,11 +218,14 @@ void TextScreen::scroll() {
   blank.character = ' ';
   if (mode_ == DisplayMode::graphics_640x480) {
     blank = Cell{' ', colours_.foreground, 0, false};
-    const std::size_t band = static_cast<std::size_t>(surface_width * cell_height);
-    std::memmove(surface_.pixels.data(), surface_.pixels.data() + band,
-                 surface_.pixels.size() - band);
-    std::fill(surface_.pixels.end() - static_cast<std::ptrdiff_t>(band), surface_.pixels.end(),
-              std::uint8_t{0});
+    // Blank pixels stay blank when they move up.
+    if (!pixels_blank_) {
+      const std::size_t band = static_cast<std::size_t>(surface_width * cell_height);
+      std::memmove(surface_.pixels.data(), surface_.pixels.data() + band,
+                   surface_.pixels.size() - band);
+      std::fill(surface_.pixels.end() - static_cast<std::ptrdiff_t>(band), surface_.pixels.end(),
+                std::uint8_t{0});
+    }
   }
   std::fill(cells_.begin() + (rows - 1) * row_cells, cells_.begin() + rows * row_cells, blank);
 }

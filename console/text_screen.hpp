@@ -108,9 +108,11 @@ class TextScreen {
         static_cast<std::size_t>((row - 1) * screen_columns), screen_columns);
   }
   const GraphicsSurface& surface() const { return surface_; }
-  // The surface to draw on; counts as a change of the model.
+  // The surface to draw on, until the next clear of the screen or change of the mode; counts
+  // as a change of the model.
   GraphicsSurface& drawing_surface() {
     ++revision_;
+    pixels_blank_ = false;
     return surface_;
   }
   // The text cursor of the 80×25 mode, shown only while a line is edited.
@@ -136,10 +138,14 @@ class TextScreen {
   // The scroll that a text ending in the bottom-right cell left for the next output.
   void take_pending_wrap();
   void blank_all_cells(Cell blank);
+  // Sets every pixel to colour 0, unless nothing has been drawn since they last were.
+  void blank_pixels();
 
   DisplayMode mode_ = DisplayMode::text_80x25;
   std::array<Cell, static_cast<std::size_t>(graphics_rows* screen_columns)> cells_{};
   GraphicsSurface surface_{};
+  // No pixel has been drawn on since the surface was last blanked: a clear has nothing to do.
+  bool pixels_blank_ = true;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool wrap_pending_ = false;

@@ -78,6 +78,10 @@ unsigned outcode(double x, double y) {
   return code;
 }
 
+bool on_surface(int x, int y) {
+  return x >= left_edge && x <= right_edge && y >= top_edge && y <= bottom_edge;
+}
+
 int round_to_pixel(double value) {
   // Rounded to the nearest, ties to even, as nearbyint rounds in the program's rounding mode:
   // below 2^51, adding 1.5 × 2^52 leaves no fraction bits, and taking it away again is exact;
@@ -102,6 +106,8 @@ bool clip_line(Point& a, Point& b) {
     b.y = std::clamp(b.y, top_edge, bottom_edge);
     return true;
   }
+  // A line that lies on the surface is kept whole, as the loop below would keep it.
+  if (on_surface(a.x, a.y) && on_surface(b.x, b.y)) return true;
   double x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
   unsigned code1 = outcode(x1, y1);
   unsigned code2 = outcode(x2, y2);
@@ -149,42 +155,44 @@ void plot_line(GraphicsSurface& surface, Point first, Point second, std::uint8_t
   const int dx = to.x - from.x;
   const int dy = std::abs(to.y - from.y);
   const int step_y = from.y >= to.y ? -1 : 1;
-  int x = from.x;
-  int y = from.y;
   // The straight lines of frames and grids, the pixels the steps below would set.
   if (dy == 0) {
-    std::fill_n(&surface.at(x, y), dx + 1, colour);
+    std::fill_n(&surface.at(from.x, from.y), dx + 1, colour);
     return;
   }
   if (dx == 0) {
-    std::uint8_t* pixel = &surface.at(x, std::min(from.y, to.y));
+    std::uint8_t* pixel = &surface.at(from.x, std::min(from.y, to.y));
     for (int i = 0; i <= dy; ++i, pixel += surface_width) *pixel = colour;
     return;
   }
-  surface.at(x, y) = colour;
+  // Bresenham's steps, one pixel a step along the longer axis and one along the shorter axis
+  // where the error term says so, on a pointer into the surface.
+  std::uint8_t* pixel = &surface.at(from.x, from.y);
+  *pixel = colour;
+  const std::ptrdiff_t row_step = step_y * surface_width;
   if (dx >= dy) {
     int d = 2 * dy - dx;
     for (int i = 0; i < dx; ++i) {
       if (d >= 0) {
-        y += step_y;
+        pixel += row_step;
         d += 2 * dy - 2 * dx;
       } else {
         d += 2 * dy;
       }
-      ++x;
-      surface.at(x, y) = colour;
+      ++pixel;
+      *pixel = colour;
     }
   } else {
     int d = 2 * dx - dy;
     for (int i = 0; i < dy; ++i) {
       if (d >= 0) {
-        ++x;
+        ++pixel;
         d += 2 * dx - 2 * dy;
       } else {
         d += 2 * dx;
       }
-      y += step_y;
-      surface.at(x, y) = colour;
+      pixel += row_step;
+      *pixel = colour;
     }
   }
 }
@@ -192,10 +200,6 @@ void plot_line(GraphicsSurface& surface, Point first, Point second, std::uint8_t
 bool fits_32_bits(std::int64_t value) {
   return value >= std::numeric_limits<std::int32_t>::min() &&
          value <= std::numeric_limits<std::int32_t>::max();
-}
-
-bool on_surface(int x, int y) {
-  return x >= left_edge && x <= right_edge && y >= top_edge && y <= bottom_edge;
 }
 
 }  // namespace
@@ -231,6 +235,11 @@ void fill_box(Session& session, float x1, float y1, float x2, float y2, std::opt
   const int right = std::min(b.x, right_edge);
   const int top = std::max(a.y, top_edge);
   const int bottom = std::min(b.y, bottom_edge);
+  // Rows of the whole width lie one after the other: one fill.
+  if (left == left_edge && right == right_edge) {
+    std::fill(&surface.at(left, top), &surface.at(right, bottom) + 1, c);
+    return;
+  }
   for (int y = top; y <= bottom; ++y) {
     std::uint8_t* row = &surface.at(left, y);
     std::fill(row, row + (right - left + 1), c);

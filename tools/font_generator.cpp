@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
   out << "// Generated at build time from GNU Unifont by tavo_font_generator; do not edit.\n"
          "#include \"console/font.hpp\"\n\n"
          "namespace tavo {\n\n"
-         "namespace {\n\n"
-         "constexpr std::array<GlyphRows, 256> glyphs = {{\n";
+         "const std::array<GlyphRows, 256> glyph_table = {{\n";
   int failures = 0;
   for (int byte = 0; byte < 256; ++byte) {
     const auto b = static_cast<std::uint8_t>(byte);
@@ -119,8 +118,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   out << "}};\n\n"
-         "}  // namespace\n\n"
-         "const GlyphRows& glyph(std::uint8_t code) { return glyphs[code]; }\n\n"
          "}  // namespace tavo\n";
 
   // Written only when complete, so that a failed run leaves no half a font behind.

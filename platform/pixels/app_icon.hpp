@@ -11,8 +11,8 @@ namespace tavo {
 
 // The icon sizes that are installed (the build's TAVO_ICON_SIZES).
 inline constexpr int app_icon_sizes[] = {TAVO_ICON_SIZES};
-// The browser's site: the sizes its web app manifest names.
-inline constexpr int site_icon_sizes[] = {192, 512};
+// The browser's site: the sizes its web app manifest names (the build's TAVO_SITE_ICON_SIZES).
+inline constexpr int site_icon_sizes[] = {TAVO_SITE_ICON_SIZES};
 // The window carries the sizes up to this one (a title bar, a task list, a window switcher).
 inline constexpr int largest_window_icon = 64;
 

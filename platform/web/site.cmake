@@ -4,15 +4,29 @@
 # the icons, the pictures and the documents come from the native programs of the host build.
 set(site ${TAVO_WEB_SITE_DIR})
 set(web_source ${CMAKE_SOURCE_DIR}/platform/web)
+# The page (platform/web/CMakeLists.txt writes it) and the manifest as written for the site.
+set(web_binary ${CMAKE_BINARY_DIR}/platform/web)
+
+# The icons at TAVO_SITE_ICON_SIZES, as files and as the manifest's list.
+set(site_icons "")
+set(tavo_manifest_icons "")
+foreach(size IN LISTS TAVO_SITE_ICON_SIZES)
+  list(APPEND site_icons icon-${size}.png)
+  list(APPEND tavo_manifest_icons
+       "    {\"src\": \"icon-${size}.png\", \"sizes\": \"${size}x${size}\", \"type\": \"image/png\"}")
+endforeach()
+list(JOIN tavo_manifest_icons ",\n" tavo_manifest_icons)
+list(TRANSFORM site_icons PREPEND ${site}/ OUTPUT_VARIABLE site_icon_files)
+configure_file(${web_source}/manifest.webmanifest.in ${web_binary}/manifest.webmanifest @ONLY)
 
 add_custom_command(
   OUTPUT ${site}/manifest.webmanifest
-  COMMAND ${CMAKE_COMMAND} -E copy ${web_source}/manifest.webmanifest ${site}/manifest.webmanifest
-  DEPENDS ${web_source}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_binary}/manifest.webmanifest ${site}/manifest.webmanifest
+  DEPENDS ${web_binary}/manifest.webmanifest
   COMMENT "Copying the web app manifest")
 
 add_custom_command(
-  OUTPUT ${site}/icon-192.png ${site}/icon-512.png
+  OUTPUT ${site_icon_files}
   COMMAND ${TAVO_HOST_APP_ICON} --site ${site}
   DEPENDS tavo_host_build ${TAVO_HOST_APP_ICON}
   COMMENT "Drawing the icons of the web app manifest")
@@ -36,15 +50,15 @@ set_target_properties(tavo_web_one_file PROPERTIES OUTPUT_NAME tavo SUFFIX .js
 target_link_options(tavo_web_one_file PRIVATE ${tavo_web_link_options} -sSINGLE_FILE)
 add_custom_command(
   OUTPUT ${site}/tavo.html
-  COMMAND ${CMAKE_COMMAND} -DPAGE=${web_source}/index.html
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${web_binary}/index.html
           -DPROGRAM=${CMAKE_BINARY_DIR}/one_file/tavo.js -DOUTPUT=${site}/tavo.html
           -P ${web_source}/one_file.cmake
-  DEPENDS tavo_web_one_file ${web_source}/index.html ${web_source}/one_file.cmake
+  DEPENDS tavo_web_one_file ${web_binary}/index.html ${web_source}/one_file.cmake
   COMMENT "Writing tavo.html, the whole program in one file")
 
 # Every file the page loads or links, but the one file, which is a download.
-set(site_cached index.html tavo.js tavo.wasm manifest.webmanifest icon-192.png icon-512.png
-                TAVO_DOC.html ${site_pictures})
+set(site_cached index.html tavo.js tavo.wasm manifest.webmanifest ${site_icons} TAVO_DOC.html
+                ${site_pictures})
 list(TRANSFORM site_cached PREPEND ${site}/ OUTPUT_VARIABLE site_cached_files)
 list(JOIN site_cached "," site_cached_names)
 add_custom_command(

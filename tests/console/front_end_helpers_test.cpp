@@ -5,6 +5,7 @@
 #include <array>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/changed_rows.hpp"
@@ -118,6 +119,54 @@ TEST(GlyphPainter, PaintsTheGlyphInTheForegroundAndTheRestInTheBackground) {
   cell[first_lit / 8 * stride + first_lit % 8] = 2;
   EXPECT_FALSE(shows_glyph('A', 14, 1, cell, stride));
 }
+
+// A run of cells painted at once against each cell painted on its own: runs of odd and even
+// length (cells are painted in pairs), blank glyphs alone, in pairs and in long runs (filled a
+// pixel row at a time), backgrounds 0 and other.
+struct GlyphRunCase {
+  const char* name;
+  std::string_view characters;
+  std::uint8_t foreground;
+  std::uint8_t background;
+};
+
+std::ostream& operator<<(std::ostream& out, const GlyphRunCase& c) {
+  return out << c.name;
+}
+
+class GlyphRun : public ::testing::TestWithParam<GlyphRunCase> {};
+
+TEST_P(GlyphRun, PaintsWhatEachCellPaintedAloneWouldBe) {
+  const GlyphRunCase& c = GetParam();
+  const std::size_t cells = c.characters.size();
+  const std::size_t stride = 8 * cells + 5;
+  std::vector<std::uint8_t> expected(stride * 18, 9);
+  std::vector<std::uint8_t> painted = expected;
+  for (std::size_t i = 0; i < cells; ++i) {
+    paint_glyph(static_cast<std::uint8_t>(c.characters[i]), c.foreground, c.background,
+                expected.data() + stride + 1 + 8 * i, stride);
+  }
+  paint_glyphs(c.characters.data(), cells, c.foreground, c.background, painted.data() + stride + 1,
+               stride);
+  for (std::size_t at = 0; at < painted.size(); ++at) {
+    ASSERT_EQ(painted[at], expected[at]) << "x " << at % stride << ", y " << at / stride;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, GlyphRun,
+    ::testing::Values(GlyphRunCase{"one", "A", 14, 0}, GlyphRunCase{"two", "Ag", 14, 0},
+                      GlyphRunCase{"odd", "Gewinn", 11, 0},
+                      GlyphRunCase{"odd_on_blue", "Gewinn", 11, 1},
+                      GlyphRunCase{"blank_pairs", "  x    \xDB ", 13, 0},
+                      GlyphRunCase{"blank_pairs_on_red", "  x    \xDB ", 15, 4},
+                      GlyphRunCase{"blank_last", "ab ", 7, 0},
+                      GlyphRunCase{"whole_blocks", "\xDB\xDC\xDF\xDB", 2, 0},
+                      GlyphRunCase{"twelve", "0123456789.,", 10, 3},
+                      GlyphRunCase{"long_blanks", "a                 b  c", 14, 0},
+                      GlyphRunCase{"long_blanks_on_green", "a                 b", 14, 2},
+                      GlyphRunCase{"only_blanks", "                 ", 9, 5}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(Palette, GivesTheRgbOfEachColourNumber) {
   std::array<std::uint8_t, 16> palette = default_palette;

@@ -286,6 +286,68 @@ TEST_F(GraphicsTextTest, ClearScreenIgnoresTheColours) {
   EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 640 * 480);
 }
 
+// Every way of putting pixels on the surface, then every way of clearing it: nothing of the
+// picture is left, also where a clear comes after a clear, or after a scroll.
+struct SurfaceClearCase {
+  const char* name;
+  void (*draw)(Session&);
+  void (*clear)(Session&);
+};
+
+std::ostream& operator<<(std::ostream& out, const SurfaceClearCase& c) {
+  return out << c.name;
+}
+
+void draw_pixel(Session& session) {
+  session.screen().drawing_surface().at(639, 479) = 12;
+}
+void write_glyphs(Session& session) {
+  session.set_cursor(30, 79);
+  session.set_colours(14);
+  session.put_text("AB");
+}
+void write_then_scroll(Session& session) {
+  write_glyphs(session);
+  session.end_line();  // after the bottom-right cell: the glyphs move up
+}
+void clear_then_draw(Session& session) {
+  session.clear_screen();
+  draw_pixel(session);
+}
+void clear_screen(Session& session) {
+  session.clear_screen();
+}
+void through_the_text_mode(Session& session) {
+  session.select_mode(DisplayMode::text_80x25);
+  session.select_mode(DisplayMode::graphics_640x480);
+}
+void clear_and_leave(Session& session) {
+  session.clear_screen();
+  session.select_mode(DisplayMode::text_80x25);
+  session.select_mode(DisplayMode::graphics_640x480);
+}
+
+class SurfaceClear : public GraphicsTextTest,
+                     public ::testing::WithParamInterface<SurfaceClearCase> {};
+
+TEST_P(SurfaceClear, LeavesNoPixelOfThePicture) {
+  GetParam().draw(session);
+  ASSERT_LT(count_colour(0, 0, 639, 479, 0), 640 * 480);
+  GetParam().clear(session);
+  EXPECT_EQ(count_colour(0, 0, 639, 479, 0), 640 * 480);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DrawnAndCleared, SurfaceClear,
+    ::testing::Values(SurfaceClearCase{"pixel_clear", draw_pixel, clear_screen},
+                      SurfaceClearCase{"pixel_mode", draw_pixel, through_the_text_mode},
+                      SurfaceClearCase{"glyphs_clear", write_glyphs, clear_screen},
+                      SurfaceClearCase{"glyphs_mode", write_glyphs, through_the_text_mode},
+                      SurfaceClearCase{"scrolled_clear", write_then_scroll, clear_screen},
+                      SurfaceClearCase{"after_a_clear_clear", clear_then_draw, clear_screen},
+                      SurfaceClearCase{"after_a_clear_mode", clear_then_draw, clear_and_leave}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
 TEST_F(GraphicsTextTest, ScrollingMovesPixelsUpSixteenRows) {
   screen.drawing_surface().at(100, 16) = 5;
   screen.drawing_surface().at(100, 470) = 6;

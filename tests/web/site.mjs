@@ -3,7 +3,7 @@
 // two builds are never kept together; tavo.html, the whole program in one file, runs the session
 // from file:// in both browsers; the web app manifest with its icons makes the site installable;
 // TAVO_DOC and the eight pictures are on the site, linked from the line under the screen.
-//   node site.mjs --site DIR --reference PROGRAM --modules DIR --doc TAVO_DOC
+//   node site.mjs --site DIR --reference PROGRAM --modules DIR --doc TAVO_DOC --icon-sizes 192,512
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import os from 'node:os';
@@ -14,9 +14,13 @@ import {launchChromium, launchFirefox, serveSite, sessionChecks, typicalKeys} fr
 
 const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].slice(2)] = process.argv[i + 1];
-for (const name of ['site', 'reference', 'modules', 'doc']) {
-  if (!options[name]) throw new Error('usage: site.mjs --site DIR --reference PROGRAM --modules DIR --doc TAVO_DOC');
+for (const name of ['site', 'reference', 'modules', 'doc', 'icon-sizes']) {
+  if (!options[name]) {
+    throw new Error('usage: site.mjs --site DIR --reference PROGRAM --modules DIR --doc TAVO_DOC --icon-sizes A,B');
+  }
 }
+// The sizes of the site's icons, as the build draws them.
+const iconSizes = options['icon-sizes'].split(',');
 const puppeteer = createRequire(path.resolve(options.modules, 'package.json'))('puppeteer-core');
 
 const failures = [];
@@ -50,7 +54,9 @@ async function offline(browser, server, frames) {
     const files = names.length === 1 ? (await (await caches.open(names[0])).keys()).length : 0;
     return {active: registration.active !== null, names: names.length, files};
   });
-  check(kept.active && kept.names === 1 && kept.files === 15, `the site kept for offline use: ${JSON.stringify(kept)}`);
+  // The page, tavo.js, tavo.wasm, the manifest, TAVO_DOC.html and the eight pictures, and the icons.
+  const siteFiles = 13 + iconSizes.length;
+  check(kept.active && kept.names === 1 && kept.files === siteFiles, `the site kept for offline use: ${JSON.stringify(kept)}`);
   const asked = server.requests.length;
   await page.setOfflineMode(true);
   await page.reload();
@@ -115,7 +121,9 @@ async function installable(browser, server) {
     await image.decode();
     return `${icon.sizes} ${image.naturalWidth}x${image.naturalHeight}`;
   })), manifest.icons);
-  check(JSON.stringify(icons) === JSON.stringify(['192x192 192x192', '512x512 512x512']), `icons: ${icons}`);
+  // Every size of the build's list, each file drawn at the size the manifest names.
+  const drawn = iconSizes.map((size) => `${size}x${size} ${size}x${size}`);
+  check(JSON.stringify(icons) === JSON.stringify(drawn), `icons: ${icons}`);
 
   // The line under the screen: the documents, the pictures and the one file.
   const links = await page.evaluate(() => [...document.querySelectorAll('#links a')].map(
