@@ -147,9 +147,11 @@ out=$(TERM=xterm LANG=C.UTF-8 script -qec "env -u DISPLAY -u WAYLAND_DISPLAY tim
 [[ $out == *"DIAGRAMM ZUR ERMITTLUNG"* ]] || fail "the installed program shows no first screen in a terminal"
 
 # The installed program finds the window's module in its library folder: where no display
-# answers, the window is tried and cannot open (a module that was not found would be named).
+# answers, the window is tried and cannot open (a module that was not found would be named). No
+# session bus either, which SDL would otherwise have started through the X server.
 if [[ -e $build/bin/tavo-window.so ]]; then
-  out=$(env -u WAYLAND_DISPLAY DISPLAY=:77 "$bin" -w 2>&1 < /dev/null || true)
+  out=$(env -u WAYLAND_DISPLAY DISPLAY=:77 DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no_bus" \
+        "$bin" -w 2>&1 < /dev/null || true)
   [[ $out == "TAVO: kein Fenster möglich, "* ]] ||
     fail "the installed program does not take its window module: '$out'"
 fi
