@@ -16,11 +16,8 @@ constexpr bool window_built = true;
 #else
 constexpr bool window_built = false;
 #endif
-#ifdef TAVO_HAVE_TERMINAL
+// The terminal front end is linked into every build of the program.
 constexpr bool terminal_built = true;
-#else
-constexpr bool terminal_built = false;
-#endif
 
 Surroundings look_around() {
   const bool streams_are_terminal = ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
@@ -44,14 +41,13 @@ LoadedFrontEnd try_window() {
 
 LoadedFrontEnd try_terminal(const Surroundings& surroundings) {
   if (surroundings.terminal != TerminalFit::usable) return {};
-  if constexpr (!terminal_built) return {};
   return load_front_end(FrontEndKind::terminal);
 }
 
 }  // namespace
 
-// A module that cannot be used is passed over for the other front end; where none can show TAVO,
-// the modules' faults are the news.
+// A window module that cannot be used is passed over for the terminal; where none can show TAVO,
+// the module's fault is the news.
 DeviceChoice open_device(FrontEnd choice) {
   const Surroundings surroundings = look_around();
   DeviceChoice chosen;

@@ -34,7 +34,7 @@ struct Surroundings {
 std::string no_front_end_message(FrontEnd choice, const Surroundings& surroundings);
 
 // The one German line when no front end could show TAVO because its module could not be used:
-// each fault names the module and the reason ("das Modul tavo-terminal.so fehlt ...").
+// each fault names the module and the reason ("das Modul tavo-window.so fehlt ...").
 std::string module_fault_message(const std::vector<std::string>& faults);
 
 }  // namespace tavo

@@ -1,7 +1,8 @@
-// The front ends, each loaded from its module when it is chosen, so that a run maps only the
-// libraries of the front end it shows itself in. The modules lie beside the program in the build
-// and in the library folder of an installed one; a module once loaded stays until the end (its
-// signal handlers and exit handler stay with it).
+// The front ends: the terminal's is linked into the program (it needs nothing beyond the C
+// library); the window's is loaded from its module when it is chosen, so that a terminal run maps
+// none of SDL2 and its libraries. The module lies beside the program in the build and in the
+// library folder of an installed one; once loaded it stays until the end (its signal handlers
+// and exit handler stay with it).
 #include "app/front_end_loader.hpp"
 
 #include <dlfcn.h>
@@ -15,6 +16,7 @@
 
 #include "app/module_check.hpp"
 #include "console/front_end_module.hpp"
+#include "platform/terminal/terminal.hpp"
 
 namespace tavo {
 
@@ -84,7 +86,7 @@ LoadedFrontEnd load_front_end(FrontEndKind kind) {
     case FrontEndKind::window:
       return open_front_end(window_module_file);
     case FrontEndKind::terminal:
-      return open_front_end(terminal_module_file);
+      return {open_terminal_device(), {}};
   }
   return {};
 }

@@ -1,7 +1,7 @@
-# Each real front end also as a module of its own that the program loads when it chooses that
-# front end (app/front_end_loader.cpp): a terminal run maps no SDL2 and its libraries, a window
-# run nothing of the terminal's. The modules keep their code and the C++ runtime to themselves and
-# show one entry point (console/front_end_module.hpp). In the build they lie beside the program;
+# The window front end as a module of its own that the program loads when it chooses the window
+# (app/front_end_loader.cpp): a terminal run maps no SDL2 and its libraries (the terminal front
+# end, which needs only the C library, is linked into the program). The module keeps its code and
+# the C++ runtime to itself and shows one entry point (console/front_end_module.hpp). In the build they lie beside the program;
 # installed, in ${CMAKE_INSTALL_LIBDIR}/tavo.
 include(GNUInstallDirs)
 set(tavo_module_folder ${CMAKE_INSTALL_LIBDIR}/tavo)

@@ -1,7 +1,7 @@
-// A front end built as a module that the program loads when it chooses that front end: the file
-// names, the one entry point, which the module defines and the program's loader looks up, and the
-// mark that tells the loader, before anything of the module runs, that the file is a front end of
-// this program that speaks its side of the seam.
+// A front end built as a module that the program loads when it chooses that front end (the
+// window): the file name, the one entry point, which the module defines and the program's loader
+// looks up, and the mark that tells the loader, before anything of the module runs, that the file
+// is a front end of this program that speaks its side of the seam.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +10,11 @@ namespace tavo {
 
 class Device;
 
-// Opens the front end's device (open_terminal_device(), open_sdl_window_device()); the
+// Opens the front end's device (open_sdl_window_device()); the
 // caller owns what it returns, null when the front end cannot show TAVO here.
 using OpenFrontEnd = Device* (*)();
 inline constexpr const char* front_end_entry = "tavo_open_front_end";
 
-inline constexpr const char* terminal_module_file = "tavo-terminal.so";
 inline constexpr const char* window_module_file = "tavo-window.so";
 
 // What the module's mark holds; the program's loader reads it from the file and compares it

@@ -179,13 +179,13 @@ TEST(MessageCharset, EachCharacterAsTheSetHasItOrItsStandIn) {
 }
 
 TEST(ModuleFaultMessage, NamesEachModuleAndItsReasonInOneLine) {
-  EXPECT_EQ(module_fault_message({"das Modul tavo-terminal.so fehlt (gesucht in /a und /a/lib)"}),
-            "TAVO: das Modul tavo-terminal.so fehlt (gesucht in /a und /a/lib).");
+  EXPECT_EQ(module_fault_message({"das Modul tavo-window.so fehlt (gesucht in /a und /a/lib)"}),
+            "TAVO: das Modul tavo-window.so fehlt (gesucht in /a und /a/lib).");
   EXPECT_EQ(module_fault_message({"das Modul tavo-window.so (/a/tavo-window.so) ist gekürzt",
-                                  "das Modul tavo-terminal.so (/a/tavo-terminal.so) hat keinen "
+                                  "das Modul tavo-window.so (/a/tavo-window.so) hat keinen "
                                   "Einstieg tavo_open_front_end"}),
             "TAVO: das Modul tavo-window.so (/a/tavo-window.so) ist gekürzt; das Modul "
-            "tavo-terminal.so (/a/tavo-terminal.so) hat keinen Einstieg tavo_open_front_end.");
+            "tavo-window.so (/a/tavo-window.so) hat keinen Einstieg tavo_open_front_end.");
 }
 
 // The terminal that TAVO was started in: a terminal type that can place the cursor is needed.

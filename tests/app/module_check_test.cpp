@@ -20,11 +20,12 @@ std::vector<char> bytes_of(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The module of this build, changed by `change`, written to a file of the test's own.
+// The window's module of this build (in a build without it, the module made for the tests),
+// changed by `change`, written to a file of the test's own.
 class ModuleCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    original_ = bytes_of(fs::path(TAVO_MODULE_DIR) / terminal_module_file);
+    original_ = bytes_of(TAVO_SAMPLE_MODULE);
     ASSERT_GT(original_.size(), 4096U);
     path_ = fs::temp_directory_path() / ("tavo-module-check-" + std::to_string(::getpid()) + ".so");
   }

@@ -4,6 +4,8 @@
 //   1  a library of someone else's: no mark, its "entry point" a number
 //   2  a module of another TAVO: the mark of another seam, the entry a function
 //   3  the right mark, but the entry point a number
+//   4  a module of this program's seam whose entry opens no device: the sample module of the
+//      builds without the window's
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,11 @@ constexpr tavo::FrontEndMark other_seam() {
 const tavo::FrontEndMark tavo_front_end_mark = other_seam();
 tavo::Device* tavo_open_front_end() {
   leave_a_trace();
+  return nullptr;
+}
+#elif FOREIGN_KIND == 4
+const tavo::FrontEndMark tavo_front_end_mark = tavo::front_end_mark;
+tavo::Device* tavo_open_front_end() {
   return nullptr;
 }
 #else

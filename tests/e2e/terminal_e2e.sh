@@ -137,13 +137,13 @@ t send-keys -t tavo Enter
 finished tavo
 [[ $(row tavo 1) == PROMPT ]] || fail "TAVO: after the end the prompt is not at the top"
 
-# A terminal run maps no library of the window: SDL2, its sound and its D-Bus.
+# A terminal run maps nothing of the window, neither its module nor SDL2, its sound and its
+# D-Bus; nor zlib, which the terminal's pictures do without.
 start maps 80 30 "$program"
 wait_for maps "DIAGRAMM ZUR ERMITTLUNG"
 maps_pid=$(program_pid maps)
-grep -E 'libSDL2|libasound|libpulse|libdbus' "/proc/$maps_pid/maps" &&
-  fail "a terminal run maps the window's libraries"
-grep -q 'tavo-terminal' "/proc/$maps_pid/maps" || fail "the terminal module is not loaded"
+grep -E 'tavo-window|libSDL2|libasound|libpulse|libdbus|libz\.' "/proc/$maps_pid/maps" &&
+  fail "a terminal run maps the window's module or libraries, or zlib"
 kill -TERM "$maps_pid"
 finished maps
 

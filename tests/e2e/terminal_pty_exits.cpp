@@ -170,8 +170,8 @@ void interrupt_the_end(const std::string& program, int tries) {
   }
 }
 
-// The program copied, with its terminal module, into a folder of its own that every user may
-// read (the build's folder may be closed to others).
+// The program copied, with the window's module where the build has one, into a folder of its own
+// that every user may read (the build's folder may be closed to others).
 std::optional<std::string> copy_for_everyone(const std::filesystem::path& program,
                                              std::string& folder) {
   namespace fs = std::filesystem;
@@ -180,8 +180,9 @@ std::optional<std::string> copy_for_everyone(const std::filesystem::path& progra
   folder = pattern;
   std::error_code error;
   fs::permissions(folder, fs::perms(0755), error);
-  for (const char* name : {"tavo-terminal.so"}) {
-    fs::copy_file(program.parent_path() / name, fs::path(folder) / name, error);
+  if (fs::exists(program.parent_path() / "tavo-window.so")) {
+    fs::copy_file(program.parent_path() / "tavo-window.so", fs::path(folder) / "tavo-window.so",
+                  error);
   }
   const fs::path copy = fs::path(folder) / program.filename();
   fs::copy_file(program, copy, error);

@@ -29,9 +29,9 @@ done
 for picture in DIAGRAM BAUPLAN1 BAUPLAN2 EINGABE1 EINGABE4 ERGEBNIS MENUE ENDE; do
   expected+=("share/doc/tavo/$picture.GIF")
 done
-# The front ends, modules that the program loads from the library folder.
+# The window's module, which the program loads from the library folder (the terminal is linked
+# into the program: no module of its own is installed).
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
-expected+=("$libdir/tavo/tavo-terminal.so")
 [[ -e $build/bin/tavo-window.so ]] && expected+=("$libdir/tavo/tavo-window.so")
 found=$(cd "$usr" && find . -type f | sed 's|^\./||' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
@@ -139,12 +139,22 @@ for term in dumb ""; do
   [[ $out == "TAVO kann sich hier nicht zeigen: "* ]] || fail "TERM='$term': '$out'"
 done
 
-# The installed program finds its terminal module and shows its first screen. It runs in the
+# The installed program shows its first screen in a terminal. It runs in the
 # foreground of script's terminal: without --foreground, timeout would put it into a process group
 # of its own, a job in the background that waits to be brought to the foreground.
 out=$(TERM=xterm LANG=C.UTF-8 script -qec "env -u DISPLAY -u WAYLAND_DISPLAY timeout --foreground -s TERM 3 $bin" \
       /dev/null < /dev/null | tr -d '\r' || true)
 [[ $out == *"DIAGRAMM ZUR ERMITTLUNG"* ]] || fail "the installed program shows no first screen in a terminal"
+
+# The installed program finds the window's module in its library folder: where no display
+# answers, the window is tried and cannot open (a module that was not found would be named). No
+# session bus either, which SDL would otherwise have started through the X server.
+if [[ -e $build/bin/tavo-window.so ]]; then
+  out=$(env -u WAYLAND_DISPLAY DISPLAY=:77 DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no_bus" \
+        "$bin" -w 2>&1 < /dev/null || true)
+  [[ $out == "TAVO: kein Fenster möglich, "* ]] ||
+    fail "the installed program does not take its window module: '$out'"
+fi
 
 # tavo-nec beside tavo: its manual pages, its options, and the example antenna written as a deck
 # and as a cut list by the installed program.

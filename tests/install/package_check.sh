@@ -55,7 +55,12 @@ grep -q '^ Recommends: .*nec2c' "$root/info" || fail "the package does not recom
 [[ $("$root/tree/usr/bin/tavo-nec" --version | head -n 1) == "tavo-nec (TAVO $version)" ]] ||
   fail "the packaged tavo-nec does not run"
 
-# The programs and the front-end modules, linked alike.
+# One module, the window's, in the library folder (the terminal is part of the program).
+modules=$(grep -E '^usr/lib/[^/]+/tavo/' "$root/files" || true)
+[[ $modules =~ ^usr/lib/[^/]+/tavo/tavo-window\.so$ ]] ||
+  fail "the package's modules are '$modules', not the window's alone"
+
+# The programs and the window's module, linked alike.
 for file in $(cd "$root/tree" && find . -type f \( -path './usr/bin/*' -o -name '*.so' \)); do
   elf=$root/tree/$file
   readelf -lW "$elf" | grep -q GNU_RELRO || fail "$file: no read-only relocations (-z relro)"
