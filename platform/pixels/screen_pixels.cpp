@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "console/glyph_painter.hpp"
@@ -19,32 +20,44 @@ struct Tap {
   bool operator==(const Tap&) const = default;
 };
 
-void render_text_mode(const TextScreen& screen, bool blink_on, ScreenImage& image) {
-  image.colours = pixels_of(text_palette_rgb);
-  const std::span<const Cell> cells = screen.cells();
-  for (std::size_t index = 0; index < cells.size(); ++index) {
-    const Cell& cell = cells[index];
-    const std::size_t row = index / screen_columns;
-    const std::size_t column = index % screen_columns;
+// The 16 pixel rows of text row `row` (1–25) into `top_left`, `stride` from one pixel row to the
+// next: every cell's glyph in its colours, and the text cursor when it is on this row.
+void render_text_row(const TextScreen& screen, int row, bool blink_on, int cursor_column,
+                     std::uint8_t* top_left, std::size_t stride) {
+  const std::span<const Cell> cells = screen.row_cells(row);
+  for (std::size_t column = 0; column < cells.size(); ++column) {
+    const Cell& cell = cells[column];
     const auto foreground = static_cast<std::uint8_t>(cell.foreground & 15U);
     const auto background = static_cast<std::uint8_t>(cell.background & 15U);
     // A blinking cell in its dark phase shows only its background.
     const bool glyph_shown = !cell.blink || blink_on;
     paint_glyph(cell.character, glyph_shown ? foreground : background, background,
-                image.pixels.data() + row * cell_height * surface_width + column * cell_width,
-                surface_width);
+                top_left + column * cell_width, stride);
   }
-  if (!screen.text_cursor_visible()) return;
-  const CursorPosition cursor = screen.cursor_position();
-  const Cell& under_cursor =
-      screen.row_cells(cursor.row)[static_cast<std::size_t>(cursor.column - 1)];
-  const auto colour = static_cast<std::uint8_t>(under_cursor.foreground & 15U);
+  if (cursor_column == 0) return;
+  const auto colour = static_cast<std::uint8_t>(
+      cells[static_cast<std::size_t>(cursor_column - 1)].foreground & 15U);
   for (int y = cell_height - 2; y < cell_height; ++y) {
-    std::uint8_t* line =
-        image.pixels.data() +
-        static_cast<std::size_t>(((cursor.row - 1) * cell_height + y) * surface_width +
-                                 (cursor.column - 1) * cell_width);
+    std::uint8_t* line = top_left + static_cast<std::size_t>(y) * stride +
+                         static_cast<std::size_t>((cursor_column - 1) * cell_width);
     std::fill(line, line + cell_width, colour);
+  }
+}
+
+// The text row (1–25) and column the text cursor is drawn at; row 0 while it is hidden.
+CursorPosition drawn_cursor(const TextScreen& screen) {
+  if (!screen.text_cursor_visible()) return {0, 0, false};
+  return screen.cursor_position();
+}
+
+void render_text_mode(const TextScreen& screen, bool blink_on, ScreenImage& image) {
+  image.colours = pixels_of(text_palette_rgb);
+  const CursorPosition cursor = drawn_cursor(screen);
+  for (int row = 1; row <= text_rows; ++row) {
+    render_text_row(screen, row, blink_on, cursor.row == row ? cursor.column : 0,
+                    image.pixels.data() + static_cast<std::size_t>((row - 1) * cell_height) *
+                                              static_cast<std::size_t>(surface_width),
+                    surface_width);
   }
 }
 
@@ -104,41 +117,69 @@ std::vector<Tap> axis_taps(int source_length, int shown_length) {
 }
 
 void scale_rows_whole(const ScreenImage& image, const std::array<Pixel, 16>& colours,
-                      Placement placement, PixelTarget target, RowRange rows, Pixel black) {
+                      Placement placement, PixelTarget target, std::span<const RowRange> runs,
+                      Pixel black) {
   const int scale = placement.scale;
   // The columns of the target that the scaled image covers, clipped to the target.
   const int x0 = std::max(0, placement.left);
   const int x1 = std::min(target.width, placement.left + image.width * scale);
-  const RowRange band = target_rows(placement, rows, target.height);
   auto row_of = [&](int y) {
     return target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
   };
-  for (int y = band.first; y < band.end; ++y) {
-    Pixel* line = row_of(y);
-    if (x0 >= x1) {
-      std::fill(line, line + target.width, black);
-      continue;
+  const auto image_width = static_cast<std::size_t>(image.width);
+  auto source_row = [&](int source_y) {
+    return image.pixels.data() + static_cast<std::size_t>(source_y) * image_width;
+  };
+  // At scale 1 two source pixels are one look-up: the pixels of every pair of colour numbers.
+  std::array<std::array<Pixel, 2>, 256> pairs{};
+  if (scale == 1) {
+    for (std::size_t pair = 0; pair < pairs.size(); ++pair) {
+      pairs[pair] = {colours[pair >> 4], colours[pair & 15U]};
     }
-    std::fill(line, line + x0, black);
-    std::fill(line + x1, line + target.width, black);
-    // Every scale-th row is built from the image; the rows below it repeat it.
-    if (y > band.first && (y - placement.top) % scale != 0) {
-      std::copy(row_of(y - 1) + x0, row_of(y - 1) + x1, line + x0);
-      continue;
-    }
-    const int source_y = (y - placement.top) / scale;
-    const std::uint8_t* source =
-        image.pixels.data() + static_cast<std::size_t>(source_y * image.width);
-    if (scale == 1) {
-      for (int x = x0; x < x1; ++x) line[x] = colours[source[x - placement.left] & 15U];
-      continue;
-    }
-    int source_x = (x0 - placement.left) / scale;
-    int run = scale - (x0 - placement.left) % scale;  // what is left of the first pixel's square
-    for (int x = x0; x < x1; ++source_x) {
-      const Pixel pixel = colours[source[source_x] & 15U];
-      for (const int end = std::min(x1, x + run); x < end; ++x) line[x] = pixel;
-      run = scale;
+  }
+  // The target row built from the image last, and its source row: a row of the same source row
+  // (the repeats of a scale) or of an equal one (blank rows, the rows of a glyph that repeat) is
+  // a copy of it.
+  int built_y = -1;
+  int built_source = -1;
+  for (const RowRange rows : runs) {
+    const RowRange band = target_rows(placement, rows, target.height);
+    for (int y = band.first; y < band.end; ++y) {
+      Pixel* line = row_of(y);
+      if (x0 >= x1) {
+        std::fill(line, line + target.width, black);
+        continue;
+      }
+      std::fill(line, line + x0, black);
+      std::fill(line + x1, line + target.width, black);
+      const int source_y = (y - placement.top) / scale;
+      const std::uint8_t* source = source_row(source_y);
+      if (built_y >= 0 && (source_y == built_source ||
+                           std::equal(source, source + image_width, source_row(built_source)))) {
+        std::copy(row_of(built_y) + x0, row_of(built_y) + x1, line + x0);
+        continue;
+      }
+      built_y = y;
+      built_source = source_y;
+      if (scale == 1) {
+        const std::uint8_t* from = source + (x0 - placement.left);
+        const auto count = static_cast<std::size_t>(x1 - x0);
+        Pixel* out = line + x0;
+        std::size_t x = 0;
+        for (; x + 1 < count; x += 2) {
+          std::memcpy(out + x, pairs[(from[x] & 15U) << 4 | (from[x + 1] & 15U)].data(),
+                      2 * sizeof(Pixel));
+        }
+        if (x < count) out[x] = colours[from[x] & 15U];
+        continue;
+      }
+      int source_x = (x0 - placement.left) / scale;
+      int run = scale - (x0 - placement.left) % scale;  // what is left of the first pixel's square
+      for (int x = x0; x < x1; ++source_x) {
+        const Pixel pixel = colours[source[source_x] & 15U];
+        for (const int end = std::min(x1, x + run); x < end; ++x) line[x] = pixel;
+        run = scale;
+      }
     }
   }
 }
@@ -170,12 +211,12 @@ void blend_rows(const Pixel* upper, const Pixel* lower, std::size_t width, int w
 }
 
 void scale_rows_sharp(const ScreenImage& image, const std::array<Pixel, 16>& colours,
-                      Placement placement, PixelTarget target, RowRange rows, Pixel black) {
+                      Placement placement, PixelTarget target, std::span<const RowRange> runs,
+                      Pixel black) {
   const std::vector<Tap> columns = axis_taps(image.width, placement.width);
   const std::vector<Tap> lines = axis_taps(image.height, placement.height);
   const int x0 = std::max(0, placement.left);
   const int x1 = std::min(target.width, placement.left + placement.width);
-  const RowRange band = target_rows(placement, rows, target.height);
   auto row_of = [&](int y) {
     return target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
   };
@@ -250,29 +291,32 @@ void scale_rows_sharp(const ScreenImage& image, const std::array<Pixel, 16>& col
   const bool one_alpha = std::all_of(colours.begin(), colours.end(), [&](Pixel colour) {
     return (colour & 0xFF000000U) == (colours[0] & 0xFF000000U);
   });
-  for (int y = band.first; y < band.end; ++y) {
-    Pixel* line = row_of(y);
-    const int shown_y = y - placement.top;
-    if (x0 >= x1 || shown_y < 0 || shown_y >= placement.height) {
-      std::fill(line, line + target.width, black);
-      continue;
+  for (const RowRange rows : runs) {
+    const RowRange band = target_rows(placement, rows, target.height);
+    for (int y = band.first; y < band.end; ++y) {
+      Pixel* line = row_of(y);
+      const int shown_y = y - placement.top;
+      if (x0 >= x1 || shown_y < 0 || shown_y >= placement.height) {
+        std::fill(line, line + target.width, black);
+        continue;
+      }
+      std::fill(line, line + x0, black);
+      std::fill(line + x1, line + target.width, black);
+      const Tap& tap = lines[static_cast<std::size_t>(shown_y)];
+      const Pixel* upper = source_line(tap.first);
+      // Two equal source rows mix to either of them.
+      if (tap.weight == 0 || same_source_rows(tap.first, tap.second)) {
+        std::copy(upper, upper + width, line + x0);
+        continue;
+      }
+      const Pixel* lower = source_line(tap.second);
+      Pixel* out = line + x0;
+      if (one_alpha) {
+        blend_rows(upper, lower, width, tap.weight, out);
+        continue;
+      }
+      for (std::size_t i = 0; i < width; ++i) out[i] = blend(upper[i], lower[i], tap.weight);
     }
-    std::fill(line, line + x0, black);
-    std::fill(line + x1, line + target.width, black);
-    const Tap& tap = lines[static_cast<std::size_t>(shown_y)];
-    const Pixel* upper = source_line(tap.first);
-    // Two equal source rows mix to either of them.
-    if (tap.weight == 0 || same_source_rows(tap.first, tap.second)) {
-      std::copy(upper, upper + width, line + x0);
-      continue;
-    }
-    const Pixel* lower = source_line(tap.second);
-    Pixel* out = line + x0;
-    if (one_alpha) {
-      blend_rows(upper, lower, width, tap.weight, out);
-      continue;
-    }
-    for (std::size_t i = 0; i < width; ++i) out[i] = blend(upper[i], lower[i], tap.weight);
   }
 }
 
@@ -294,6 +338,89 @@ ScreenImage render_screen(const TextScreen& screen, bool blink_on) {
   ScreenImage image;
   render_screen(screen, blink_on, image);
   return image;
+}
+
+RowRange ShownFrame::update(const TextScreen& screen, bool blink_on) {
+  const bool text = screen.mode() == DisplayMode::text_80x25;
+  const int height = text ? text_image_height : surface_height;
+  const std::array<Pixel, 16> colours =
+      text ? pixels_of(text_palette_rgb) : pixels_of(palette_rgb(screen.surface().palette));
+  const std::span<const Cell> cells = screen.cells();
+  const CursorPosition cursor = drawn_cursor(screen);
+  const bool same_kind = image_.width == surface_width && image_.height == height &&
+                         image_.colours == colours && text == !cells_.empty();
+  if (!same_kind) {
+    // Room for the larger mode from the start: a change of the mode is not a new allocation.
+    image_.pixels.reserve(static_cast<std::size_t>(surface_width * surface_height));
+    render_screen(screen, blink_on, image_);
+    if (text) {
+      cells_.assign(cells.begin(), cells.end());
+    } else {
+      cells_.clear();
+    }
+    cursor_row_ = cursor.row;
+    cursor_column_ = cursor.column;
+    blink_on_ = blink_on;
+    runs_.assign(1, RowRange{0, height});
+    return {0, height};
+  }
+  const auto width = static_cast<std::size_t>(surface_width);
+  int first = height;
+  int end = height;
+  runs_.clear();
+  auto changed = [&](int y) {
+    if (first == height) first = y;
+    end = y + 1;
+    if (!runs_.empty() && y - runs_.back().end < run_join_gap) {
+      runs_.back().end = y + 1;
+    } else {
+      runs_.push_back({y, y + 1});
+    }
+  };
+  if (!text) {
+    const std::uint8_t* source = screen.surface().pixels.data();
+    for (int y = 0; y < height; ++y) {
+      std::uint8_t* line = image_.pixels.data() + static_cast<std::size_t>(y) * width;
+      const std::uint8_t* from = source + static_cast<std::size_t>(y) * width;
+      unsigned difference = 0;
+      for (std::size_t x = 0; x < width; ++x) {
+        const auto number = static_cast<std::uint8_t>(from[x] & 15U);
+        difference |= static_cast<unsigned>(number ^ line[x]);
+        line[x] = number;
+      }
+      if (difference != 0) changed(y);
+    }
+    return {first, end};
+  }
+  band_.resize(width * cell_height);
+  for (int row = 1; row <= text_rows; ++row) {
+    const auto offset = static_cast<std::size_t>((row - 1) * screen_columns);
+    const auto now = cells.subspan(offset, screen_columns);
+    const auto before = std::span<const Cell>(cells_).subspan(offset, screen_columns);
+    const int cursor_now = cursor.row == row ? cursor.column : 0;
+    const int cursor_before = cursor_row_ == row ? cursor_column_ : 0;
+    const bool blinks =
+        blink_on != blink_on_ &&
+        std::any_of(now.begin(), now.end(), [](const Cell& cell) { return cell.blink; });
+    if (cursor_now == cursor_before && !blinks &&
+        std::equal(now.begin(), now.end(), before.begin())) {
+      continue;
+    }
+    render_text_row(screen, row, blink_on, cursor_now, band_.data(), width);
+    for (int y = 0; y < cell_height; ++y) {
+      const std::uint8_t* rendered = band_.data() + static_cast<std::size_t>(y) * width;
+      std::uint8_t* shown =
+          image_.pixels.data() + static_cast<std::size_t>((row - 1) * cell_height + y) * width;
+      if (std::equal(rendered, rendered + width, shown)) continue;
+      std::copy(rendered, rendered + width, shown);
+      changed((row - 1) * cell_height + y);
+    }
+  }
+  std::copy(cells.begin(), cells.end(), cells_.begin());
+  cursor_row_ = cursor.row;
+  cursor_column_ = cursor.column;
+  blink_on_ = blink_on;
+  return {first, end};
 }
 
 std::vector<Pixel> rgb_pixels(const ScreenImage& image) {
@@ -358,6 +485,11 @@ RowRange target_rows(Placement placement, RowRange rows, int target_height) {
 
 void scale_rows(const ScreenImage& image, Placement placement, PixelTarget target, RowRange rows,
                 Pixel alpha) {
+  scale_rows(image, placement, target, std::span<const RowRange>(&rows, 1), alpha);
+}
+
+void scale_rows(const ScreenImage& image, Placement placement, PixelTarget target,
+                std::span<const RowRange> rows, Pixel alpha) {
   std::array<Pixel, 16> colours{};  // the RGB of each colour number, with the alpha
   for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = image.colours[i] | alpha;
   if (placement.kind == ScaleKind::whole) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "console/changed_rows.hpp"
@@ -52,6 +53,33 @@ struct ScreenImage {
 // glyph only while `blink_on`.
 void render_screen(const TextScreen& screen, bool blink_on, ScreenImage& image);
 ScreenImage render_screen(const TextScreen& screen, bool blink_on = true);
+
+// The frame a front end shows, kept from one present to the next, with what it was rendered
+// from. An update renders again only what can have changed: in the text mode the text rows
+// whose cells, cursor or blink phase differ, each into a band of its own that is compared with
+// the rows shown; in the graphics mode every pixel row, compared as it is copied. The image is
+// always what render_screen gives for the same screen and phase, and no second frame is made.
+class ShownFrame {
+ public:
+  // Renders the screen into the frame and returns the rows whose pixels now differ from those
+  // before, as changed_rows of the frame before and after would: all rows after a change of the
+  // mode or of the colours.
+  RowRange update(const TextScreen& screen, bool blink_on);
+  const ScreenImage& image() const { return image_; }
+  // The rows that the last update changed, as runs from the top down: runs fewer than
+  // `run_join_gap` rows apart are one run, with the unchanged rows between them.
+  const std::vector<RowRange>& changed_runs() const { return runs_; }
+  static constexpr int run_join_gap = 16;
+
+ private:
+  ScreenImage image_;
+  std::vector<Cell> cells_;  // the text mode's cells rendered (empty: the frame is not text)
+  int cursor_row_ = 0;       // where the text cursor was drawn (row 0: nowhere)
+  int cursor_column_ = 0;
+  bool blink_on_ = true;
+  std::vector<std::uint8_t> band_;  // one text row rendered, to compare with the frame
+  std::vector<RowRange> runs_;
+};
 
 // The image as 32-bit RGB pixels, row by row from the top left.
 std::vector<Pixel> rgb_pixels(const ScreenImage& image);
@@ -114,5 +142,8 @@ RowRange target_rows(Placement placement, RowRange rows, int target_height);
 // left and right of the image).
 void scale_rows(const ScreenImage& image, Placement placement, PixelTarget target, RowRange rows,
                 Pixel alpha = 0);
+// The same for several runs of image rows, from the top down.
+void scale_rows(const ScreenImage& image, Placement placement, PixelTarget target,
+                std::span<const RowRange> runs, Pixel alpha = 0);
 
 }  // namespace tavo

@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "console/text_screen.hpp"
@@ -27,6 +29,8 @@ using window_state::Life;
 using window_state::LifeEvent;
 // Room left on the desktop for the window's frame and title when the first size is chosen.
 constexpr int decoration_allowance = 48;
+// The most rectangles of changed rows put into the window at once.
+constexpr int max_runs_put = 16;
 
 bool is_real_display(const char* driver) {
   if (driver == nullptr) return false;
@@ -72,7 +76,7 @@ class SdlWindowDevice final : public Device {
   void end_by_window(Keyboard& keyboard, LifeEvent event);
   static bool text_follows();
   void show(const TextScreen& screen);
-  void show_frame(RowRange rows);
+  void show_frame(std::span<const RowRange> runs);
   void toggle_full_screen();
   void measure_room();
   void close();
@@ -81,8 +85,7 @@ class SdlWindowDevice final : public Device {
   std::unique_ptr<SignalWatcher> signals_;  // from the first frame on
   Uint32 signal_event_;
   SDL_Surface* staging_ = nullptr;  // only for a window surface that is not 32-bit RGB
-  ScreenImage frame_;               // what the window shows, unscaled
-  ScreenImage next_frame_;          // the frame being made, compared with the one shown
+  ShownFrame frame_;                // what the window shows, unscaled
   // The window surface that holds the frame shown, and its size.
   SDL_Surface* drawn_surface_ = nullptr;
   int drawn_width_ = 0;
@@ -120,12 +123,11 @@ void SdlWindowDevice::present(const TextScreen& screen) {
 
 // Renders the model and puts into the window the rows that differ from what it shows.
 void SdlWindowDevice::show(const TextScreen& screen) {
-  render_screen(screen, blink_.glyphs_shown(), next_frame_);
+  const int height_before = frame_.image().height;
+  frame_.update(screen, blink_.glyphs_shown());
   // A change of the display mode changes the size of the frame and where it goes.
-  if (next_frame_.height != frame_.height) drawing_ = Drawing::whole_needed;
-  const RowRange rows = changed_rows(frame_, next_frame_);
-  std::swap(frame_, next_frame_);
-  show_frame(rows);
+  if (frame_.image().height != height_before) drawing_ = Drawing::whole_needed;
+  show_frame(frame_.changed_runs());
 }
 
 // The program looks for a break before each output, dozens of times for one screen: SDL's pump
@@ -141,7 +143,7 @@ void SdlWindowDevice::pump(Keyboard& keyboard) {
 void SdlWindowDevice::take_events(Keyboard& keyboard) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event, keyboard);
-  if (drawing_ == Drawing::whole_needed) show_frame({0, 0});
+  if (drawing_ == Drawing::whole_needed) show_frame({});
 }
 
 void SdlWindowDevice::wait(Keyboard& keyboard) {
@@ -271,7 +273,7 @@ bool SdlWindowDevice::text_follows() {
          next.type == SDL_TEXTINPUT;
 }
 
-void SdlWindowDevice::show_frame(RowRange rows) {
+void SdlWindowDevice::show_frame(std::span<const RowRange> runs) {
   if (!window_state::shows_frames(life_)) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
@@ -282,7 +284,7 @@ void SdlWindowDevice::show_frame(RowRange rows) {
   const bool whole = drawing_ == Drawing::whole_needed || surface != drawn_surface_ ||
                      surface->w != drawn_width_ || surface->h != drawn_height_ || !direct;
   drawing_ = Drawing::current;
-  if (!whole && rows.empty()) return;
+  if (!whole && runs.empty()) return;
   SDL_Surface* target = surface;
   if (!direct) {
     if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
@@ -300,11 +302,12 @@ void SdlWindowDevice::show_frame(RowRange rows) {
   const PixelTarget pixels{static_cast<Pixel*>(target->pixels), room_width, room_height,
                            target->pitch / 4};
   const Pixel alpha = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000U : 0U;
-  const Placement placement = place_image(room_width, room_height, frame_.width, frame_.height);
+  const ScreenImage& frame = frame_.image();
+  const Placement placement = place_image(room_width, room_height, frame.width, frame.height);
   if (whole) {
-    scale_into(frame_, placement, pixels, alpha);
+    scale_into(frame, placement, pixels, alpha);
   } else {
-    scale_rows(frame_, placement, pixels, rows, alpha);
+    scale_rows(frame, placement, pixels, runs, alpha);
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (!direct) SDL_BlitSurface(staging_, nullptr, surface, nullptr);
@@ -315,9 +318,22 @@ void SdlWindowDevice::show_frame(RowRange rows) {
     SDL_UpdateWindowSurface(window_);
     return;
   }
-  const RowRange band = target_rows(placement, rows, room_height);
-  const SDL_Rect changed{0, band.first, room_width, band.end - band.first};
-  if (changed.h > 0) SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  // The runs of changed rows in one call: SDL sends them to the display together and then waits
+  // once for it.
+  std::array<SDL_Rect, max_runs_put> changed{};
+  int count = 0;
+  for (const RowRange run : runs) {
+    const RowRange band = target_rows(placement, run, room_height);
+    if (band.empty()) continue;
+    if (count == max_runs_put) {
+      // More runs than rectangles: the last one reaches down to the end of the rest.
+      SDL_Rect& last = changed[static_cast<std::size_t>(count - 1)];
+      last.h = band.end - last.y;
+      continue;
+    }
+    changed[static_cast<std::size_t>(count++)] = {0, band.first, room_width, band.end - band.first};
+  }
+  if (count > 0) SDL_UpdateWindowSurfaceRects(window_, changed.data(), count);
 }
 
 // The signal watcher stops last: closing the window and SDL needs the X server, and a signal

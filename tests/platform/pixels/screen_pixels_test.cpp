@@ -1,6 +1,7 @@
 #include "platform/pixels/screen_pixels.hpp"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,116 @@ TEST_F(ScreenPixelsTest, GraphicsTextIsThePaintedPixels) {
   expect_cell(render_screen(screen), 30, 80, 'Q', yellow, black);
 }
 
+// The frame kept from present to present, after each edit of the screen: the same pixels as a
+// render of the whole screen, and the same changed rows as a comparison of the whole frames.
+TEST_F(ScreenPixelsTest, ShownFrameIsTheRenderedScreenAfterEveryChange) {
+  struct Step {
+    const char* what;
+    std::function<void(Session&, TextScreen&)> edit;
+    bool blink_on;
+  };
+  const std::vector<Step> steps = {
+      {"first frame", [](Session&, TextScreen&) {}, true},
+      {"nothing changed", [](Session&, TextScreen&) {}, true},
+      {"a character typed",
+       [](Session& s, TextScreen&) {
+         s.set_cursor(12, 40);
+         s.write_text("7");
+       },
+       true},
+      {"the same character again",
+       [](Session& s, TextScreen&) {
+         s.set_cursor(12, 40);
+         s.write_text("7");
+       },
+       true},
+      {"a colour that shows no different pixel",
+       [](Session& s, TextScreen&) {
+         s.set_colours(3, 0);
+         s.set_cursor(1, 1);
+         s.write_text(" ");
+       },
+       true},
+      {"the cursor shown", [](Session&, TextScreen& t) { t.show_text_cursor(true); }, true},
+      {"the cursor moved one row down", [](Session& s, TextScreen&) { s.set_cursor(13, 2); }, true},
+      {"the cursor moved along its row", [](Session& s, TextScreen&) { s.set_cursor(13, 9); },
+       true},
+      {"blinking cells written",
+       [](Session& s, TextScreen&) {
+         s.set_colours(16 + 12, 1);
+         s.set_cursor(20, 5);
+         s.write_text("BLINK");
+       },
+       true},
+      {"the dark phase", [](Session&, TextScreen&) {}, false},
+      {"the light phase", [](Session&, TextScreen&) {}, true},
+      {"the cursor hidden", [](Session&, TextScreen& t) { t.show_text_cursor(false); }, true},
+      {"rows at the top and the bottom",
+       [](Session& s, TextScreen&) {
+         s.set_colours(14, 1);
+         s.set_cursor(1, 1);
+         s.write_text("top");
+         s.set_cursor(25, 78);
+         s.put_text("end");
+       },
+       true},
+      {"cleared", [](Session& s, TextScreen&) { s.clear_screen(); }, true},
+      {"the graphics mode",
+       [](Session& s, TextScreen&) { s.select_mode(DisplayMode::graphics_640x480); }, true},
+      {"pixels drawn",
+       [](Session&, TextScreen& t) {
+         GraphicsSurface& surface = t.drawing_surface();
+         surface.at(5, 100) = 9;
+         surface.at(639, 479) = 14;
+         surface.at(320, 0) = 0x2A;  // shown as its low four bits
+       },
+       true},
+      {"a pixel drawn over in its own colour",
+       [](Session&, TextScreen& t) { t.drawing_surface().at(5, 100) = 9; }, true},
+      {"text on the graphics", [](Session& s, TextScreen&) { s.write_text("Q"); }, true},
+      {"a new palette colour", [](Session& s, TextScreen&) { s.set_colours(15, 0x3C); }, true},
+      {"the text mode again",
+       [](Session& s, TextScreen&) { s.select_mode(DisplayMode::text_80x25); }, true},
+  };
+  ShownFrame frame;
+  ScreenImage before;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.edit(session, screen);
+    const ScreenImage after = render_screen(screen, step.blink_on);
+    const RowRange rows = frame.update(screen, step.blink_on);
+    EXPECT_EQ(frame.image().width, after.width);
+    EXPECT_EQ(frame.image().height, after.height);
+    EXPECT_EQ(frame.image().colours, after.colours);
+    EXPECT_TRUE(frame.image().pixels == after.pixels);
+    EXPECT_EQ(rows, changed_rows(before, after));
+    // The runs hold every changed row, from the first to the last, and are joined when close.
+    const std::vector<RowRange>& runs = frame.changed_runs();
+    if (rows.empty()) {
+      EXPECT_TRUE(runs.empty());
+    } else {
+      ASSERT_FALSE(runs.empty());
+      EXPECT_EQ(runs.front().first, rows.first);
+      EXPECT_EQ(runs.back().end, rows.end);
+    }
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+      EXPECT_GE(runs[i].first - runs[i - 1].end, ShownFrame::run_join_gap);
+    }
+    if (before.height == after.height && before.colours == after.colours) {
+      for (int y = 0; y < after.height; ++y) {
+        const auto start = static_cast<std::ptrdiff_t>(y * after.width);
+        const bool differs =
+            !std::equal(after.pixels.begin() + start, after.pixels.begin() + start + after.width,
+                        before.pixels.begin() + start);
+        const bool in_run = std::any_of(
+            runs.begin(), runs.end(), [&](RowRange run) { return y >= run.first && y < run.end; });
+        EXPECT_TRUE(in_run || !differs) << "row " << y;
+      }
+    }
+    before = after;
+  }
+}
+
 TEST_F(ScreenPixelsTest, ShowsAnythingOnlyWithAVisiblePixel) {
   session.clear_screen();
   EXPECT_FALSE(shows_anything(render_screen(screen)));
@@ -256,6 +367,59 @@ TEST_F(ScaleInto, ScaleRowsWritesOnlyTheTargetRowsOfItsImageRows) {
     for (int x = 0; x < pitch; ++x) {
       const bool written = y >= 3 && y < 5 && x < 10;  // image row 1 at scale 2, from top 1
       ASSERT_EQ(at(x, y), written ? source_at(placement, x, y) : guard) << x << "," << y;
+    }
+  }
+}
+
+// Rows equal to others (next to each other, apart and the first and last), an odd width (a
+// last pixel without a partner at scale 1) and colour numbers with high bits: every target pixel
+// the source pixel's colour at every whole scale, placed inside, beside and beyond the target.
+TEST(ScaleWhole, RepeatedRowsAndOddWidthsAreNearestNeighbour) {
+  const std::vector<std::uint8_t> rows = {
+      1,    2, 3, 4, 5,     //
+      1,    2, 3, 4, 5,     // the row above again
+      7,    7, 7, 7, 7,     //
+      0x11, 2, 3, 4, 5,     // the first row with a high bit in one number
+      7,    7, 7, 7, 7,     // the third row again, one row apart
+      1,    2, 3, 4, 0x15,  // almost the first
+  };
+  const ScreenImage image{
+      5, 6, {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA}, rows};
+  struct Case {
+    Placement placement;
+    int width, height;
+  };
+  for (const Case& c : {Case{{1, 0, 0, 5, 6}, 5, 6}, Case{{1, 2, 1, 5, 6}, 9, 8},
+                        Case{{1, -1, -2, 5, 6}, 3, 3}, Case{{2, 1, 0, 10, 12}, 12, 12},
+                        Case{{3, -2, -4, 15, 18}, 11, 9}, Case{{3, 0, 1, 15, 18}, 15, 19}}) {
+    const Placement& p = c.placement;
+    SCOPED_TRACE(::testing::Message() << "scale " << p.scale << " at " << p.left << "," << p.top);
+    std::vector<Pixel> buffer(static_cast<std::size_t>(c.width * c.height), 0x12345678);
+    scale_into(image, p, PixelTarget{buffer.data(), c.width, c.height, c.width}, 0xFF000000);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const int sx = x - p.left;
+        const int sy = y - p.top;
+        const bool inside =
+            sx >= 0 && sy >= 0 && sx < image.width * p.scale && sy < image.height * p.scale;
+        const Pixel expected =
+            0xFF000000 | (inside ? image.rgb(sx / p.scale, sy / p.scale) : Pixel{0});
+        ASSERT_EQ(buffer[static_cast<std::size_t>(y * c.width + x)], expected) << x << "," << y;
+      }
+    }
+  }
+  // Two runs of image rows: only their target rows are written, the rows between stay.
+  const Placement p{2, 1, 0, 10, 12};
+  std::vector<Pixel> buffer(12 * 12, 0x12345678);
+  const std::vector<RowRange> runs = {{0, 1}, {3, 5}};
+  scale_rows(image, p, PixelTarget{buffer.data(), 12, 12, 12}, runs);
+  for (int y = 0; y < 12; ++y) {
+    const bool written = y < 2 || (y >= 6 && y < 10);
+    for (int x = 0; x < 12; ++x) {
+      const int sx = x - p.left;
+      const Pixel shown = sx >= 0 && sx < 10 ? image.rgb(sx / 2, y / 2) : Pixel{0};
+      ASSERT_EQ(buffer[static_cast<std::size_t>(y * 12 + x)], written ? shown : 0x12345678U)
+          << x << "," << y;
     }
   }
 }
