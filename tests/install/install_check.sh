@@ -150,7 +150,7 @@ out=$(TERM=xterm LANG=C.UTF-8 script -qec "env -u DISPLAY -u WAYLAND_DISPLAY tim
 # answers, the window is tried and cannot open (a module that was not found would be named). No
 # session bus either, which SDL would otherwise have started through the X server.
 if [[ -e $build/bin/tavo-window.so ]]; then
-  out=$(env -u WAYLAND_DISPLAY DISPLAY=:77 DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no_bus" \
+  out=$(env -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 DISPLAY=:77 DBUS_SESSION_BUS_ADDRESS="unix:path=$root/no_bus" \
         "$bin" -w 2>&1 < /dev/null || true)
   [[ $out == "TAVO: kein Fenster möglich, "* ]] ||
     fail "the installed program does not take its window module: '$out'"
