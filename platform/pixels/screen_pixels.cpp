@@ -506,7 +506,7 @@ void scale_into(const ScreenImage& image, Placement placement, PixelTarget targe
     Pixel* line = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
     std::fill(line, line + target.width, alpha);
   }
-  scale_rows(image, placement, target, {0, image.height}, alpha);
+  scale_rows(image, placement, target, RowRange{0, image.height}, alpha);
 }
 
 }  // namespace tavo
