@@ -31,17 +31,22 @@ bool store_sum(PendingFailure& failures, float& target, float a, float b);
 // the result is taken apart in registers where it is used (returned from a call, GCC builds
 // it on the stack in parts and reads it back whole, a stall of some 20 cycles a call).
 std::optional<std::int32_t> to_int32(PendingFailure& failures, long double value);
-inline std::optional<std::int16_t> to_int16(PendingFailure& failures, float value) {
-  // Rounded in double, as nearbyint would round it, without its save and restore of the
-  // floating-point environment: a float of magnitude 2^23 or more is whole already; below that,
-  // adding 1.5 × 2^52 leaves no fraction bits, so the sum is rounded to a whole number, to the
-  // nearest with ties to even (the rounding mode the program always runs in), and taking it
-  // away again is exact.
-  double rounded = static_cast<double>(value);
-  if (std::fabs(rounded) < 0x1p23) {
+
+// `value` rounded to a whole number, to the nearest with ties to even (the rounding mode the
+// program always runs in), as nearbyint rounds it, but without its save and restore of the
+// floating-point environment and without the maths library: below 2^51, adding 1.5 × 2^52
+// leaves no fraction bits, so the sum is rounded to a whole number, and taking it away again is
+// exact; from 2^51 on a double is whole already.
+inline double rounded_to_whole(double value) {
+  if (std::fabs(value) < 0x1p51) {
     constexpr double shift = 0x1.8p52;
-    rounded = (rounded + shift) - shift;
+    value = (value + shift) - shift;
   }
+  return value;
+}
+
+inline std::optional<std::int16_t> to_int16(PendingFailure& failures, float value) {
+  const double rounded = rounded_to_whole(static_cast<double>(value));
   if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
         rounded <= std::numeric_limits<std::int16_t>::max())) {
     failures.record(failure_overflow);

@@ -83,15 +83,7 @@ bool on_surface(int x, int y) {
 }
 
 int round_to_pixel(double value) {
-  // Rounded to the nearest, ties to even, as nearbyint rounds in the program's rounding mode:
-  // below 2^51, adding 1.5 × 2^52 leaves no fraction bits, and taking it away again is exact;
-  // from 2^51 on a double is whole already. Done here so that the program needs nothing of the
-  // maths library for it.
-  if (std::fabs(value) < 0x1p51) {
-    constexpr double shift = 0x1.8p52;
-    value = (value + shift) - shift;
-  }
-  return static_cast<int>(value);
+  return static_cast<int>(rounded_to_whole(value));
 }
 
 // Cuts the line a-b down to the surface. Returns false when nothing of it lies on the surface.
