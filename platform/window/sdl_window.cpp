@@ -136,15 +136,15 @@ void SdlWindowDevice::show(const TextScreen& screen) {
 }
 
 // The program looks for a break before each output, up to a hundred times for one screen: SDL's
-// pump is a dozen system calls, the look whether the display has sent anything one. The display is
-// looked at once in a look_interval at most (a break is seen within it, at the next output); what
-// SDL already holds (a signal's event) is taken at once.
+// pump is a dozen system calls, the look whether the display has sent anything or SDL holds an
+// event (a signal's) one and a lock; that look is taken once in a look_interval at most (a break
+// is seen within it, at the next output).
 void SdlWindowDevice::pump(Keyboard& keyboard) {
-  if (drawing_ == Drawing::current && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE) {
+  if (drawing_ == Drawing::current) {
     const auto now = std::chrono::steady_clock::now();
     if (now - looked_ < look_interval) return;
     looked_ = now;
-    if (x11::nothing_sent()) return;
+    if (x11::nothing_sent() && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE) return;
   }
   take_events(keyboard);
 }
