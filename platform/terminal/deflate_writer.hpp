@@ -53,8 +53,10 @@ class DeflateWriter {
   // The bytes of the blocks written so far; the caller takes them out as it likes.
   std::vector<unsigned char>& output() { return out_; }
 
-  // Symbols gathered before a block of them is written.
-  static constexpr std::size_t block_symbols = 16384;
+  // Symbols gathered before a block of them is written (8 KB of them). Codes made for fewer rows
+  // of a picture fit them better: of 1024 to 32768, 2048 makes the fewest bytes of the gain
+  // diagram, its header included.
+  static constexpr std::size_t block_symbols = 2048;
   static constexpr std::size_t largest_distance = 32768;
 
  private:
