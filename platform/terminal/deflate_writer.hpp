@@ -54,8 +54,8 @@ class DeflateWriter {
   std::vector<unsigned char>& output() { return out_; }
 
   // Symbols gathered before a block of them is written (8 KB of them). Codes made for fewer rows
-  // of a picture fit them better: of 1024 to 32768, 2048 makes the fewest bytes of the gain
-  // diagram, its header included.
+  // of a picture fit those rows better, while each block brings a header of its own: blocks of
+  // 1536 to 2560 symbols make the fewest bytes of the gain diagram (16384 made 2.6 % more).
   static constexpr std::size_t block_symbols = 2048;
   static constexpr std::size_t largest_distance = 32768;
 
