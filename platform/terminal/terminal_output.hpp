@@ -52,10 +52,10 @@ void append_move(std::string& out, int row, int column);
 
 // A colour as the terminal is told it: one of its 16 colours (in its own numbering, 0 black,
 // 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8-15 the bright ones) or an
-// RGB value.
+// RGB value. One word: a frame holds two for each of its cells.
 struct TerminalColour {
-  std::uint32_t value = 0;
-  bool rgb = false;
+  std::uint32_t value : 24 = 0;
+  bool rgb : 1 = false;
   bool operator==(const TerminalColour&) const = default;
 
   static constexpr TerminalColour indexed(int index) {
@@ -66,6 +66,7 @@ struct TerminalColour {
         (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue, true};
   }
 };
+static_assert(sizeof(TerminalColour) == 4);
 
 // The terminal's number of one of the 16 PC colours (blue and red, cyan and brown change places).
 constexpr int terminal_colour_index(int pc_colour) {
