@@ -54,16 +54,21 @@ void append_move(std::string& out, int row, int column);
 // 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8-15 the bright ones) or an
 // RGB value. One word: a frame holds two for each of its cells.
 struct TerminalColour {
-  std::uint32_t value : 24 = 0;
-  bool rgb : 1 = false;
+  static constexpr std::uint32_t rgb_flag = 1U << 24;
+  // The index, or the RGB value with `rgb_flag`.
+  std::uint32_t word = 0;
   bool operator==(const TerminalColour&) const = default;
 
+  // The index, or the RGB value as 0xRRGGBB.
+  constexpr std::uint32_t value() const { return word & 0xFFFFFFU; }
+  constexpr bool rgb() const { return (word & rgb_flag) != 0; }
+
   static constexpr TerminalColour indexed(int index) {
-    return TerminalColour{static_cast<std::uint32_t>(index & 15), false};
+    return TerminalColour{static_cast<std::uint32_t>(index & 15)};
   }
   static constexpr TerminalColour from_rgb(Rgb colour) {
-    return TerminalColour{
-        (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue, true};
+    return TerminalColour{rgb_flag | (std::uint32_t{colour.red} << 16) |
+                          (std::uint32_t{colour.green} << 8) | colour.blue};
   }
 };
 static_assert(sizeof(TerminalColour) == 4);
