@@ -290,14 +290,6 @@ void count_cell_8x16(const GraphicsSurface& surface, int x0, int y0, DotParts& d
   }
 }
 
-// Adds the counts of `part` to `counts`, only for the colours the part holds.
-void add_counts(const PartColours& part, ColourCounts& counts) {
-  for (unsigned colours = part.present; colours != 0; colours &= colours - 1) {
-    const auto c = static_cast<std::size_t>(std::countr_zero(colours));
-    counts[c] += part.counts[c];
-  }
-}
-
 }  // namespace
 
 TerminalCell line_art_cell(const GraphicsSurface& surface, int x0, int y0, int x1, int y1,
@@ -327,13 +319,32 @@ TerminalCell line_art_cell(const GraphicsSurface& surface, int x0, int y0, int x
   const TerminalColour background = colours[0];
   // Nothing drawn: a blank.
   if ((cell_present & ~1U) == 0) return TerminalCell{U' ', background, background, false};
-  ColourCounts cell_counts{};
-  for (const auto& column : dots) {
-    for (const PartColours& part : column) add_counts(part, cell_counts);
-  }
+  // The counts of the colours present, each summed in a register (a table of counts added to
+  // part by part would wait for each store before the next addition).
+  const auto drawn_most = [](unsigned present, auto&& count_of, int passed_over) {
+    std::size_t best = 0;
+    int best_count = 0;
+    for (unsigned left = present & ~1U; left != 0; left &= left - 1) {
+      const auto c = static_cast<std::size_t>(std::countr_zero(left));
+      if (static_cast<int>(c) == passed_over) continue;
+      const int count = count_of(c);
+      if (count > 0 && (best == 0 || count > best_count)) {
+        best = c;
+        best_count = count;
+      }
+    }
+    return best;
+  };
+  const auto cell_count = [&](std::size_t c) {
+    int count = 0;
+    for (const auto& column : dots) {
+      for (const PartColours& part : column) count += part.count(c);
+    }
+    return count;
+  };
   // The grid is the background of the other drawings: where one meets it, its colour wins.
-  std::size_t main = most_drawn(cell_counts, grid);
-  if (main == 0) main = most_drawn(cell_counts);
+  std::size_t main = drawn_most(cell_present, cell_count, grid);
+  if (main == 0) main = drawn_most(cell_present, cell_count, no_grid);
 
   // Quadrants: empty, or at least half drawn in one main colour.
   std::array<std::size_t, 4> quadrant_colour{};
@@ -341,15 +352,13 @@ TerminalCell line_art_cell(const GraphicsSurface& surface, int x0, int y0, int x
   for (std::size_t q = 0; q < 4 && blocks; ++q) {
     const PartColours& upper = dots[q & 1][(q >> 1) * 2];
     const PartColours& lower = dots[q & 1][(q >> 1) * 2 + 1];
-    ColourCounts counts{};
-    add_counts(upper, counts);
-    add_counts(lower, counts);
+    const auto quadrant_count = [&](std::size_t c) { return upper.count(c) + lower.count(c); };
     const int total = upper.total + lower.total;
-    const int drawn = total - counts[0];
+    const int drawn = total - quadrant_count(0);
     if (drawn == 0) {
       quadrant_colour[q] = 0;
     } else if (drawn * 2 >= total) {
-      quadrant_colour[q] = most_drawn(counts);
+      quadrant_colour[q] = drawn_most(upper.present | lower.present, quadrant_count, no_grid);
     } else {
       blocks = false;
     }
