@@ -53,8 +53,10 @@ class DeflateWriter {
   // The bytes of the blocks written so far; the caller takes them out as it likes.
   std::vector<unsigned char>& output() { return out_; }
 
-  // Symbols gathered before a block of them is written.
-  static constexpr std::size_t block_symbols = 16384;
+  // Symbols gathered before a block of them is written (8 KB of them). Codes made for fewer rows
+  // of a picture fit those rows better, while each block brings a header of its own: blocks of
+  // 1536 to 2560 symbols make the fewest bytes of the gain diagram (16384 made 2.6 % more).
+  static constexpr std::size_t block_symbols = 2048;
   static constexpr std::size_t largest_distance = 32768;
 
  private:

@@ -171,14 +171,15 @@ void append_number(std::string& out, int value) {
   out.append(digits.data(), end);
 }
 
-// Once the first band has gone out, the rest is handed over in pieces of this many bytes.
-constexpr std::size_t output_piece = 16384;
+// Once the first band has gone out, the rest is handed over in pieces of this many bytes (a
+// kitty command's piece each).
+constexpr std::size_t output_piece = 4096;
 
 // A part of a kitty picture of at most this many pixels is tried as one command.
 constexpr long small_part_pixels = 64 * 1024;
 
 // The compressed pixels of a kitty picture go into PNG chunks of about this many bytes.
-constexpr std::size_t idat_bytes = 8192;
+constexpr std::size_t idat_bytes = 4096;
 
 // The pixel rows of a band of cells of the picture, one at a time, with the scale applied. A row
 // is given as spans: span i is `count[i]` pixel columns of one colour, so that an enlarged
@@ -372,8 +373,18 @@ class KittyPngWriter {
   }
 
   void add(const unsigned char* bytes, std::size_t length) {
-    pending_.append(reinterpret_cast<const char*>(bytes), length);
-    while (!whole_ && pending_.size() > piece) send(piece, true);
+    if (whole_) {
+      pending_.append(reinterpret_cast<const char*>(bytes), length);
+      return;
+    }
+    // A piece goes out as soon as a byte more is there: at most a piece and a byte wait here.
+    while (length > 0) {
+      const std::size_t taken = std::min(length, piece + 1 - pending_.size());
+      pending_.append(reinterpret_cast<const char*>(bytes), taken);
+      bytes += taken;
+      length -= taken;
+      if (pending_.size() > piece) send(piece, true);
+    }
   }
 
   // A PNG chunk: its length, type, data and CRC.

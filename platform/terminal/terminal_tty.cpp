@@ -238,8 +238,13 @@ void remove_handlers() {
 }
 
 // The terminal of standard output opened once more, for writes that never block; where it cannot
-// be, standard output itself, made non-blocking while the terminal is ours.
+// be, standard output itself, made non-blocking while the terminal is ours. Opened through
+// standard output's own link in /proc: the device itself, its name not looked up; by its name
+// where /proc is not mounted.
 int open_output() {
+  static_assert(STDOUT_FILENO == 1);
+  const int reopened = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (reopened >= 0) return reopened;
   const char* name = ::ttyname(STDOUT_FILENO);
   if (name != nullptr) {
     const int fd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -296,6 +296,12 @@ void apply_kitty(const std::string& bytes, KittyScreen& screen) {
       EXPECT_NE(keys.find("q=2"), std::string::npos) << "the terminal is to send no answer";
       EXPECT_NE(keys.find("f=100"), std::string::npos) << "a PNG";
     }
+    const std::size_t payload = command.size() - semicolon - 1;
+    // Kitty takes at most 4096 characters of base64 a piece, whole groups of four but in the last.
+    EXPECT_LE(payload, 4096u);
+    if (value_in(keys, "m") == 1) {
+      EXPECT_EQ(payload % 4, 0u);
+    }
     data += command.substr(semicolon + 1);
     if (value_in(keys, "m") != 0) continue;
     std::vector<unsigned char> png;
