@@ -1,6 +1,7 @@
 #include "platform/terminal/shown_pixels.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -9,6 +10,9 @@ namespace tavo {
 namespace {
 
 constexpr std::size_t row_bytes = surface_width / 2;
+
+// A row of colour 0: what is kept before anything is.
+constexpr std::array<std::uint8_t, row_bytes> blank_row{};
 
 // The pixel row `y` of the surface, two pixels to a byte.
 void pack_row(const GraphicsSurface& surface, int y, std::uint8_t* packed) {
@@ -20,12 +24,15 @@ void pack_row(const GraphicsSurface& surface, int y, std::uint8_t* packed) {
 
 }  // namespace
 
+const std::uint8_t* ShownPixels::kept_row(int y) const {
+  return nibbles_ ? &nibbles_[static_cast<std::size_t>(y) * row_bytes] : blank_row.data();
+}
+
 RowRange ShownPixels::changed_rows(const GraphicsSurface& surface) const {
   std::array<std::uint8_t, row_bytes> packed{};
   const auto row_equal = [&](int y) {
     pack_row(surface, y, packed.data());
-    return std::memcmp(packed.data(), &nibbles_[static_cast<std::size_t>(y) * row_bytes],
-                       row_bytes) == 0;
+    return std::memcmp(packed.data(), kept_row(y), row_bytes) == 0;
   };
   int first = 0;
   while (first < surface_height && row_equal(first)) ++first;
@@ -40,7 +47,7 @@ RowRange ShownPixels::changed_columns(const GraphicsSurface& surface, RowRange r
   std::array<std::uint8_t, row_bytes> packed{};
   for (int y = rows.first; y < rows.end; ++y) {
     pack_row(surface, y, packed.data());
-    const std::uint8_t* kept = &nibbles_[static_cast<std::size_t>(y) * row_bytes];
+    const std::uint8_t* kept = kept_row(y);
     const auto differs = [&](std::size_t i) { return packed[i] != kept[i]; };
     std::size_t left = 0;
     while (left < row_bytes && !differs(left)) ++left;
@@ -57,6 +64,16 @@ RowRange ShownPixels::changed_columns(const GraphicsSurface& surface, RowRange r
 }
 
 void ShownPixels::keep(const GraphicsSurface& surface, RowRange rows) {
+  if (!nibbles_) {
+    // The rows not kept now stay colour 0; the others are written below.
+    nibbles_ = std::make_unique_for_overwrite<std::uint8_t[]>(row_bytes * surface_height);
+    for (int y = 0; y < surface_height; ++y) {
+      if (y < rows.first || y >= rows.end) {
+        std::memcpy(&nibbles_[static_cast<std::size_t>(y) * row_bytes], blank_row.data(),
+                    row_bytes);
+      }
+    }
+  }
   for (int y = std::max(rows.first, 0); y < std::min(rows.end, surface_height); ++y) {
     pack_row(surface, y, &nibbles_[static_cast<std::size_t>(y) * row_bytes]);
   }

@@ -1,10 +1,11 @@
 // The colour numbers of the picture last shown on the terminal, kept two to a byte (a pixel of
 // the surface is a colour number 0-15), and the rows and columns in which the surface now
-// differs from them: what the terminal must be sent again.
+// differs from them: what the terminal must be sent again. Until pixels are first kept, all of
+// them count as colour 0; their memory is taken only then, after the first picture went out.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "console/changed_rows.hpp"
 #include "console/text_screen.hpp"
@@ -25,9 +26,12 @@ class ShownPixels {
   void keep(const GraphicsSurface& surface, RowRange rows);
 
  private:
-  static constexpr int row_bytes = surface_width / 2;
-  // Pixel x in the low half of byte x / 2 where x is even, in the high half where it is odd.
-  std::array<std::uint8_t, static_cast<std::size_t>(row_bytes) * surface_height> nibbles_{};
+  // The kept pixel row `y`, two pixels a byte.
+  const std::uint8_t* kept_row(int y) const;
+
+  // Pixel x in the low half of byte x / 2 where x is even, in the high half where it is odd;
+  // none before the first keep().
+  std::unique_ptr<std::uint8_t[]> nibbles_;
 };
 
 }  // namespace tavo

@@ -166,6 +166,8 @@ struct PartColours {
   int total = 0;
   int count(std::size_t colour) const { return (present >> colour) & 1U ? counts[colour] : 0; }
 };
+// The 2×4 dot parts of a cell, by dot column and dot row.
+using DotParts = std::array<std::array<PartColours, 4>, 2>;
 
 // The colours of the pixels from (left, top) up to (right, bottom), not including them. A part
 // four pixels wide (that of a cell of the 80×30 symbols) with nothing drawn is seen at once,
@@ -216,11 +218,75 @@ void count_part(const GraphicsSurface& surface, int left, int top, int right, in
   }
 }
 
-// Adds the counts of `part` to `counts`, only for the colours the part holds.
-void add_counts(const PartColours& part, ColourCounts& counts) {
-  for (unsigned colours = part.present; colours != 0; colours &= colours - 1) {
-    const auto c = static_cast<std::size_t>(std::countr_zero(colours));
-    counts[c] += part.counts[c];
+// The dot parts of a cell of the 80×30 symbols, 8×16 pixels from (x0, y0) (each part 4×4),
+// counted in one pass over its 16 rows of eight pixels, a word a row: a blank cell is seen at
+// once; else, for each colour there (one to three in a line drawing), the pixels of that colour
+// are marked in each word at once, counted by halves (the two dot columns), and taken out of the
+// words, until nothing is left but colour 0.
+void count_cell_8x16(const GraphicsSurface& surface, int x0, int y0, DotParts& dots) {
+  constexpr std::uint64_t low_nibbles = 0x0F0F0F0F0F0F0F0FULL;
+  constexpr std::uint64_t below_high_bits = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+  constexpr std::uint64_t low_half = 0xFFFFFFFFULL;
+  constexpr int part_pixels = 16;
+  std::array<std::uint64_t, 16> rows{};
+  std::uint64_t any = 0;
+  const std::uint8_t* pixels =
+      &surface.pixels[static_cast<std::size_t>(y0) * surface_width + static_cast<std::size_t>(x0)];
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    std::memcpy(&rows[y], pixels + y * surface_width, sizeof rows[y]);
+    rows[y] &= low_nibbles;
+    any |= rows[y];
+  }
+  std::array<std::array<int, 4>, 2> drawn{};
+  for (auto& column : dots) {
+    for (PartColours& part : column) {
+      part.total = part_pixels;
+      part.present = 0;
+    }
+  }
+  while (any != 0) {
+    // The colour of the first pixel drawn that is left.
+    std::size_t first_row = 0;
+    while (rows[first_row] == 0) ++first_row;
+    const int byte = std::countr_zero(rows[first_row]) / 8;
+    const auto colour = static_cast<unsigned>(rows[first_row] >> (8 * byte)) & 15U;
+    const std::uint64_t pattern = colour * 0x0101010101010101ULL;
+    std::uint64_t left = 0;
+    for (std::size_t dot_row = 0; dot_row < 4; ++dot_row) {
+      // The pixels of the colour, counted in each byte over the part's four rows.
+      std::uint64_t matches = 0;
+      for (std::size_t y = dot_row * 4; y < dot_row * 4 + 4; ++y) {
+        // A byte of the colour is 0 after the exclusive or; adding 0x7F sets its high bit
+        // where it is not (every byte is below 16, so nothing carries into the next).
+        const std::uint64_t match = (~((rows[y] ^ pattern) + below_high_bits) & high_bits) >> 7;
+        matches += match;
+        rows[y] &= ~(match * 0xFFU);
+        left |= rows[y];
+      }
+      // The four bytes of each half summed into the top byte of a product.
+      const std::array<int, 2> counts = {
+          static_cast<int>((((matches & low_half) * 0x01010101U) >> 24) & 0xFFU),
+          static_cast<int>((((matches >> 32) * 0x01010101U) >> 24) & 0xFFU)};
+      for (std::size_t dot_column = 0; dot_column < 2; ++dot_column) {
+        if (counts[dot_column] == 0) continue;
+        PartColours& part = dots[dot_column][dot_row];
+        part.present |= 1U << colour;
+        part.counts[colour] = counts[dot_column];
+        drawn[dot_column][dot_row] += counts[dot_column];
+      }
+    }
+    any = left;
+  }
+  for (std::size_t dot_column = 0; dot_column < 2; ++dot_column) {
+    for (std::size_t dot_row = 0; dot_row < 4; ++dot_row) {
+      PartColours& part = dots[dot_column][dot_row];
+      const int blank = part_pixels - drawn[dot_column][dot_row];
+      if (blank > 0) {
+        part.present |= 1U;
+        part.counts[0] = blank;
+      }
+    }
   }
 }
 
@@ -229,31 +295,56 @@ void add_counts(const PartColours& part, ColourCounts& counts) {
 TerminalCell line_art_cell(const GraphicsSurface& surface, int x0, int y0, int x1, int y1,
                            const TerminalColours& colours, int grid) {
   // The colours of each of the 2×4 dot parts; a quadrant is two dot parts above each other.
-  std::array<std::array<PartColours, 4>, 2> dots;
-  unsigned cell_present = 0;
-  for (int dot_column = 0; dot_column < 2; ++dot_column) {
-    const int left = x0 + (x1 - x0) * dot_column / 2;
-    const int right =
-        std::min(std::max(left + 1, x0 + (x1 - x0) * (dot_column + 1) / 2), surface_width);
-    for (int dot_row = 0; dot_row < 4; ++dot_row) {
-      const int top = y0 + (y1 - y0) * dot_row / 4;
-      const int bottom = std::max(top + 1, y0 + (y1 - y0) * (dot_row + 1) / 4);
-      PartColours& part =
-          dots[static_cast<std::size_t>(dot_column)][static_cast<std::size_t>(dot_row)];
-      count_part(surface, left, top, right, std::min(bottom, surface_height), part);
-      cell_present |= part.present;
+  DotParts dots;
+  if (x0 >= 0 && y0 >= 0 && x1 - x0 == 8 && y1 - y0 == 16 && x1 <= surface_width &&
+      y1 <= surface_height && std::endian::native == std::endian::little) {
+    count_cell_8x16(surface, x0, y0, dots);
+  } else {
+    for (int dot_column = 0; dot_column < 2; ++dot_column) {
+      const int left = x0 + (x1 - x0) * dot_column / 2;
+      const int right =
+          std::min(std::max(left + 1, x0 + (x1 - x0) * (dot_column + 1) / 2), surface_width);
+      for (int dot_row = 0; dot_row < 4; ++dot_row) {
+        const int top = y0 + (y1 - y0) * dot_row / 4;
+        const int bottom = std::max(top + 1, y0 + (y1 - y0) * (dot_row + 1) / 4);
+        count_part(surface, left, top, right, std::min(bottom, surface_height),
+                   dots[static_cast<std::size_t>(dot_column)][static_cast<std::size_t>(dot_row)]);
+      }
     }
+  }
+  unsigned cell_present = 0;
+  for (const auto& column : dots) {
+    for (const PartColours& part : column) cell_present |= part.present;
   }
   const TerminalColour background = colours[0];
   // Nothing drawn: a blank.
   if ((cell_present & ~1U) == 0) return TerminalCell{U' ', background, background, false};
-  ColourCounts cell_counts{};
-  for (const auto& column : dots) {
-    for (const PartColours& part : column) add_counts(part, cell_counts);
-  }
+  // The counts of the colours present, each summed in a register (a table of counts added to
+  // part by part would wait for each store before the next addition).
+  const auto drawn_most = [](unsigned present, auto&& count_of, int passed_over) {
+    std::size_t best = 0;
+    int best_count = 0;
+    for (unsigned left = present & ~1U; left != 0; left &= left - 1) {
+      const auto c = static_cast<std::size_t>(std::countr_zero(left));
+      if (static_cast<int>(c) == passed_over) continue;
+      const int count = count_of(c);
+      if (count > 0 && (best == 0 || count > best_count)) {
+        best = c;
+        best_count = count;
+      }
+    }
+    return best;
+  };
+  const auto cell_count = [&](std::size_t c) {
+    int count = 0;
+    for (const auto& column : dots) {
+      for (const PartColours& part : column) count += part.count(c);
+    }
+    return count;
+  };
   // The grid is the background of the other drawings: where one meets it, its colour wins.
-  std::size_t main = most_drawn(cell_counts, grid);
-  if (main == 0) main = most_drawn(cell_counts);
+  std::size_t main = drawn_most(cell_present, cell_count, grid);
+  if (main == 0) main = drawn_most(cell_present, cell_count, no_grid);
 
   // Quadrants: empty, or at least half drawn in one main colour.
   std::array<std::size_t, 4> quadrant_colour{};
@@ -261,15 +352,13 @@ TerminalCell line_art_cell(const GraphicsSurface& surface, int x0, int y0, int x
   for (std::size_t q = 0; q < 4 && blocks; ++q) {
     const PartColours& upper = dots[q & 1][(q >> 1) * 2];
     const PartColours& lower = dots[q & 1][(q >> 1) * 2 + 1];
-    ColourCounts counts{};
-    add_counts(upper, counts);
-    add_counts(lower, counts);
+    const auto quadrant_count = [&](std::size_t c) { return upper.count(c) + lower.count(c); };
     const int total = upper.total + lower.total;
-    const int drawn = total - counts[0];
+    const int drawn = total - quadrant_count(0);
     if (drawn == 0) {
       quadrant_colour[q] = 0;
     } else if (drawn * 2 >= total) {
-      quadrant_colour[q] = most_drawn(counts);
+      quadrant_colour[q] = drawn_most(upper.present | lower.present, quadrant_count, no_grid);
     } else {
       blocks = false;
     }

@@ -15,16 +15,16 @@ void append_number(std::string& out, std::uint32_t value) {
 
 // The select-graphic-rendition parameter of a foreground or background colour.
 void append_colour(std::string& out, TerminalColour colour, bool background) {
-  if (colour.rgb) {
+  if (colour.rgb()) {
     out += background ? "48;2;" : "38;2;";
-    append_number(out, (colour.value >> 16) & 0xFF);
+    append_number(out, (colour.value() >> 16) & 0xFF);
     out += ';';
-    append_number(out, (colour.value >> 8) & 0xFF);
+    append_number(out, (colour.value() >> 8) & 0xFF);
     out += ';';
-    append_number(out, colour.value & 0xFF);
+    append_number(out, colour.value() & 0xFF);
     return;
   }
-  const std::uint32_t index = colour.value & 15;
+  const std::uint32_t index = colour.value() & 15;
   const std::uint32_t base = index < 8 ? (background ? 40 : 30) : (background ? 100 : 90);
   append_number(out, base + (index & 7));
 }

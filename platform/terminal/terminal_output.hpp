@@ -52,20 +52,26 @@ void append_move(std::string& out, int row, int column);
 
 // A colour as the terminal is told it: one of its 16 colours (in its own numbering, 0 black,
 // 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8-15 the bright ones) or an
-// RGB value.
+// RGB value. One word: a frame holds two for each of its cells.
 struct TerminalColour {
-  std::uint32_t value = 0;
-  bool rgb = false;
+  static constexpr std::uint32_t rgb_flag = 1U << 24;
+  // The index, or the RGB value with `rgb_flag`.
+  std::uint32_t word = 0;
   bool operator==(const TerminalColour&) const = default;
 
+  // The index, or the RGB value as 0xRRGGBB.
+  constexpr std::uint32_t value() const { return word & 0xFFFFFFU; }
+  constexpr bool rgb() const { return (word & rgb_flag) != 0; }
+
   static constexpr TerminalColour indexed(int index) {
-    return TerminalColour{static_cast<std::uint32_t>(index & 15), false};
+    return TerminalColour{static_cast<std::uint32_t>(index & 15)};
   }
   static constexpr TerminalColour from_rgb(Rgb colour) {
-    return TerminalColour{
-        (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) | colour.blue, true};
+    return TerminalColour{rgb_flag | (std::uint32_t{colour.red} << 16) |
+                          (std::uint32_t{colour.green} << 8) | colour.blue};
   }
 };
+static_assert(sizeof(TerminalColour) == 4);
 
 // The terminal's number of one of the 16 PC colours (blue and red, cyan and brown change places).
 constexpr int terminal_colour_index(int pc_colour) {

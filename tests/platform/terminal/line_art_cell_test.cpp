@@ -97,9 +97,13 @@ TEST(LineArtCell, EveryCellIsWhatCountingEachPixelGives) {
   auto surface = std::make_unique<GraphicsSurface>();
   const TerminalColours colours = terminal_colours_for(surface->palette, false);
   for (int picture = 0; picture < 12; ++picture) {
-    surface->pixels.fill(0);
+    // Only a pixel's low four bits are its colour: in every third picture the bits above are set.
+    const std::uint8_t above = picture % 3 == 2 ? 0x30 : 0;
+    surface->pixels.fill(above);
     const auto colours_used = static_cast<unsigned>(1 + picture % 4);
-    const auto colour = [&] { return static_cast<std::uint8_t>(1 + random() % colours_used); };
+    const auto colour = [&] {
+      return static_cast<std::uint8_t>((1 + random() % colours_used) | above);
+    };
     for (int dot = 0; dot < 400; ++dot) {
       surface->at(static_cast<int>(random() % 640), static_cast<int>(random() % 480)) = colour();
     }

@@ -82,5 +82,23 @@ TEST(ShownPixels, FindsTheRowsAndColumnsThatDifferFromThePictureKept) {
   }
 }
 
+// Before anything is kept every pixel counts as colour 0, and a first keep of some rows leaves
+// the others so (the kept pixels' memory is taken only then).
+TEST(ShownPixels, TakesEveryPixelAsColourZeroUntilItIsKept) {
+  auto surface = std::make_unique<GraphicsSurface>();
+  ShownPixels pixels;
+  EXPECT_TRUE(pixels.changed_rows(*surface).empty());
+  surface->at(10, 100) = 3;
+  surface->at(601, 300) = 12;
+  EXPECT_EQ(pixels.changed_rows(*surface), (RowRange{100, 301}));
+  EXPECT_EQ(pixels.changed_columns(*surface, {100, 301}), (RowRange{10, 602}));
+
+  pixels.keep(*surface, {100, 101});
+  EXPECT_EQ(pixels.changed_rows(*surface), (RowRange{300, 301}));
+  EXPECT_EQ(pixels.changed_columns(*surface, {0, surface_height}), (RowRange{601, 602}));
+  surface->at(10, 100) = 0;
+  EXPECT_EQ(pixels.changed_rows(*surface), (RowRange{100, 301}));
+}
+
 }  // namespace
 }  // namespace tavo

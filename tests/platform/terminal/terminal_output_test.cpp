@@ -96,7 +96,7 @@ class MiniTerminal {
       const int n = numbers[k];
       if (n == 0) {
         pen_ = TerminalCell{};
-        pen_.foreground = pen_.background = TerminalColour{99, false};  // the terminal's own
+        pen_.foreground = pen_.background = TerminalColour{99};  // the terminal's own
       } else if (n == 5) {
         pen_.blink = true;
       } else if (n == 25) {
@@ -157,9 +157,9 @@ std::string first_difference(const TerminalFrame& shown, const TerminalFrame& wa
       const TerminalCell& b = wanted.at(row, column);
       if (a != b) {
         return "row " + std::to_string(row) + " column " + std::to_string(column) + ": glyph " +
-               std::to_string(a.glyph) + " colours " + std::to_string(a.foreground.value) + "/" +
-               std::to_string(a.background.value) + ", wanted " + std::to_string(b.glyph) + " " +
-               std::to_string(b.foreground.value) + "/" + std::to_string(b.background.value);
+               std::to_string(a.glyph) + " colours " + std::to_string(a.foreground.value()) + "/" +
+               std::to_string(a.background.value()) + ", wanted " + std::to_string(b.glyph) + " " +
+               std::to_string(b.foreground.value()) + "/" + std::to_string(b.background.value());
       }
     }
   }
