@@ -114,6 +114,15 @@ class TerminalDevice final : public Device {
   }
 
   void pump(Keyboard& keyboard) override {
+    // The program looks for a break before each output, dozens of times for one screen: while
+    // nothing is awaited from the terminal, it looks at the terminal at most once in
+    // look_interval (a break or a signal is seen within it, at the next output).
+    const auto now = std::chrono::steady_clock::now();
+    if (answers_ != Answers::awaited && now - looked_ < look_interval) {
+      hand_over(keyboard);
+      return;
+    }
+    looked_ = now;
     take_in();
     if (shown_is_ == Validity::stale) forget_shown();
     hand_over(keyboard);
@@ -122,6 +131,7 @@ class TerminalDevice final : public Device {
   void wait(Keyboard& keyboard) override {
     for (;;) {
       take_in();
+      looked_ = std::chrono::steady_clock::now();
       hand_over(keyboard);
       if (keyboard.has_key() || keyboard.break_requested()) return;
       if (shown_is_ == Validity::stale && screen_ != nullptr) {
@@ -447,6 +457,8 @@ class TerminalDevice final : public Device {
     out.flush();
   }
 
+  static constexpr std::chrono::microseconds look_interval{1000};
+  std::chrono::steady_clock::time_point looked_;  // when the terminal was last looked at
   CharacterSet charset_;
   TerminalKeyDecoder decoder_;
   Keyboard staged_;
