@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/break_looks.hpp"
 #include "console/text_screen.hpp"
 #include "platform/terminal/terminal_charset.hpp"
 #include "platform/terminal/terminal_graphics.hpp"
@@ -114,15 +115,14 @@ class TerminalDevice final : public Device {
   }
 
   void pump(Keyboard& keyboard) override {
-    // The program looks for a break before each output, dozens of times for one screen: while
-    // nothing is awaited from the terminal, it looks at the terminal at most once in
-    // look_interval (a break or a signal is seen within it, at the next output).
-    const auto now = std::chrono::steady_clock::now();
-    if (answers_ != Answers::awaited && now - looked_ < look_interval) {
+    // The terminal is looked at only when a look is due, but every time while its answers are
+    // awaited (the first picture's kind depends on them).
+    if (answers_ == Answers::awaited) {
+      looks_.taken();
+    } else if (!looks_.due()) {
       hand_over(keyboard);
       return;
     }
-    looked_ = now;
     take_in();
     if (shown_is_ == Validity::stale) forget_shown();
     hand_over(keyboard);
@@ -131,7 +131,7 @@ class TerminalDevice final : public Device {
   void wait(Keyboard& keyboard) override {
     for (;;) {
       take_in();
-      looked_ = std::chrono::steady_clock::now();
+      looks_.taken();
       hand_over(keyboard);
       if (keyboard.has_key() || keyboard.break_requested()) return;
       if (shown_is_ == Validity::stale && screen_ != nullptr) {
@@ -457,8 +457,7 @@ class TerminalDevice final : public Device {
     out.flush();
   }
 
-  static constexpr std::chrono::microseconds look_interval{1000};
-  std::chrono::steady_clock::time_point looked_;  // when the terminal was last looked at
+  BreakLooks looks_;  // the terminal's looks for a break while the program draws
   CharacterSet charset_;
   TerminalKeyDecoder decoder_;
   Keyboard staged_;

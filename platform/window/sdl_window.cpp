@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <span>
 #include <vector>
 
+#include "console/break_looks.hpp"
 #include "console/text_screen.hpp"
 #include "platform/pixels/app_icon.hpp"
 #include "platform/pixels/screen_pixels.hpp"
@@ -32,9 +32,6 @@ using window_state::LifeEvent;
 constexpr int decoration_allowance = 48;
 // The most rectangles of changed rows put into the window at once.
 constexpr int max_runs_put = 16;
-// While the program draws, the display is looked at for a break at most once in this time: a look
-// is a system call, and one screen is up to a hundred outputs, each after a look for a break.
-constexpr std::chrono::microseconds look_interval{1000};
 
 bool is_real_display(const char* driver) {
   if (driver == nullptr) return false;
@@ -104,7 +101,7 @@ class SdlWindowDevice final : public Device {
   Drawing drawing_ = Drawing::current;
   Display display_ = Display::windowed;
   KeyPress last_key_ = KeyPress::fresh;
-  std::chrono::steady_clock::time_point looked_;  // when the display was last looked at
+  BreakLooks looks_;                // the display's looks for a break while the program draws
   std::uint16_t modifiers_ = 0;     // of the latest key event, for the text that follows it
   std::int32_t text_scancode_ = 0;  // the key press whose text comes next (0: none)
 };
@@ -137,13 +134,10 @@ void SdlWindowDevice::show(const TextScreen& screen) {
 
 // The program looks for a break before each output, up to a hundred times for one screen: SDL's
 // pump is a dozen system calls, the look whether the display has sent anything or SDL holds an
-// event (a signal's) one and a lock; that look is taken once in a look_interval at most (a break
-// is seen within it, at the next output).
+// event (a signal's) one and a lock; that look is taken only when one is due.
 void SdlWindowDevice::pump(Keyboard& keyboard) {
   if (drawing_ == Drawing::current) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - looked_ < look_interval) return;
-    looked_ = now;
+    if (!looks_.due()) return;
     if (x11::nothing_sent() && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE) return;
   }
   take_events(keyboard);
@@ -152,7 +146,7 @@ void SdlWindowDevice::pump(Keyboard& keyboard) {
 void SdlWindowDevice::take_events(Keyboard& keyboard) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event, keyboard);
-  looked_ = std::chrono::steady_clock::now();
+  looks_.taken();
   if (drawing_ == Drawing::whole_needed) show_frame({});
 }
 
