@@ -26,52 +26,70 @@ constexpr std::array<char32_t, 16> quadrant_glyphs = {
 constexpr std::array<std::array<std::uint8_t, 4>, 2> braille_bits = {
     {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
 
-// The pixels of a text cell, which is also a cell of the 80×30 symbols: a word for each of its
-// 16 rows of eight, byte k the colour number of pixel k from the left (its low four bits only),
-// whatever the machine's byte order. A byte of such a word is below 16, so adding 0x7F to it
-// sets its high bit where it is not 0, and nothing carries into the next byte.
-using CellRows = std::array<std::uint64_t, cell_height>;
-static_assert(cell_width == sizeof(std::uint64_t), "a pixel row of a cell is one 64-bit word");
+// Two pixel rows of a text cell (which is also a cell of the 80×30 symbols) side by side, a
+// byte a pixel, the upper row's eight pixels first: each pixel's colour number (its low four
+// bits only). A cell's 16 rows are 8 such pairs, compared, counted and masked a pair at once.
+using RowPair = std::uint8_t __attribute__((vector_size(16)));
+using CellRows = std::array<RowPair, cell_height / 2>;
+// The same two rows as two words, to put a pair together from its rows.
+using WordPair = std::uint64_t __attribute__((vector_size(16)));
+static_assert(sizeof(RowPair) == 2 * cell_width, "a pixel row of a cell is eight bytes");
 
-constexpr std::uint64_t low_nibbles = 0x0F0F0F0F0F0F0F0FULL;
-constexpr std::uint64_t below_high_bits = 0x7F7F7F7F7F7F7F7FULL;
-constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+// A row pair as two words, byte k of each pixel k from the left whatever the machine's byte
+// order.
+std::array<std::uint64_t, 2> words_of(RowPair pair) {
+  std::array<std::uint64_t, 2> words{};
+  std::memcpy(words.data(), &pair, sizeof words);
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::uint64_t& word : words) word = __builtin_bswap64(word);
+  }
+  return words;
+}
 
-constexpr std::uint64_t every_byte(unsigned value) {
-  return std::uint64_t{value} * 0x0101010101010101ULL;
+bool nothing_in(RowPair pair) {
+  const std::array<std::uint64_t, 2> words = words_of(pair);
+  return (words[0] | words[1]) == 0;
+}
+
+// 0xFF in each byte where the pair's pixel has the colour (is drawn), 0 elsewhere.
+RowPair where_colour(RowPair pair, std::uint8_t colour) {
+  return reinterpret_cast<RowPair>(pair == colour);
+}
+RowPair where_drawn(RowPair pair) {
+  return reinterpret_cast<RowPair>(pair != 0);
+}
+
+// The bytes of a word (each small enough that their sum stays below 256) summed.
+int sum_of_bytes(std::uint64_t bytes) {
+  return static_cast<int>(((bytes * 0x0101010101010101ULL) >> 56) & 0xFFU);
 }
 
 CellRows cell_rows(const GraphicsSurface& surface, int x0, int y0) {
   const std::uint8_t* pixels =
       &surface.pixels[static_cast<std::size_t>(y0) * surface_width + static_cast<std::size_t>(x0)];
+  // Each row loaded as a word and the two put together in registers (a vector loaded from
+  // two stores of half its size would wait for them).
   CellRows rows;
-  for (std::size_t y = 0; y < rows.size(); ++y) {
-    std::memcpy(&rows[y], pixels + y * surface_width, sizeof rows[y]);
-    if constexpr (std::endian::native == std::endian::big) rows[y] = __builtin_bswap64(rows[y]);
-    rows[y] &= low_nibbles;
+  for (std::size_t pair = 0; pair < rows.size(); ++pair) {
+    std::uint64_t upper = 0;
+    std::uint64_t lower = 0;
+    std::memcpy(&upper, pixels + 2 * pair * surface_width, sizeof upper);
+    std::memcpy(&lower, pixels + (2 * pair + 1) * surface_width, sizeof lower);
+    rows[pair] = reinterpret_cast<RowPair>(WordPair{upper, lower}) & 15;
   }
   return rows;
 }
 
-// The high bit of each byte of a cell row that is drawn (not colour 0).
-constexpr std::uint64_t drawn_pixels(std::uint64_t row) {
-  return (row + below_high_bits) & high_bits;
-}
-
-// The high bit of each byte of a cell row whose colour is that of every byte of `colour`.
-constexpr std::uint64_t pixels_of_colour(std::uint64_t row, std::uint64_t colour) {
-  return ~((row ^ colour) + below_high_bits) & high_bits;
-}
-
-// How many bytes of a cell row have their high bit set (as the functions above give them).
-constexpr int pixel_count(std::uint64_t high_bits_set) {
-  return static_cast<int>((((high_bits_set >> 7) * 0x0101010101010101ULL) >> 56) & 0xFFU);
-}
-
-// A row of glyph bits (the leftmost pixel bit 7) as a cell row: the high bit of each byte of
-// the glyph's pixels. Each byte is a copy of the bits with only its own pixel's bit kept.
-constexpr std::uint64_t glyph_pixels(std::uint8_t bits) {
-  return ((every_byte(bits) & 0x0102040810204080ULL) + below_high_bits) & high_bits;
+// The glyph's pixels in two of its rows as a row pair: 0xFF where the glyph is drawn.
+RowPair glyph_pixels(const GlyphRows& rows, std::size_t pair) {
+  // Each byte holds its row's bits, and keeps only the bit of its own pixel (bit 7 the
+  // leftmost).
+  constexpr std::uint64_t every_byte = 0x0101010101010101ULL;
+  const RowPair bits = reinterpret_cast<RowPair>(
+      WordPair{rows[2 * pair] * every_byte, rows[2 * pair + 1] * every_byte});
+  const RowPair pixel_bits = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01,
+                              0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+  return reinterpret_cast<RowPair>((bits & pixel_bits) != 0);
 }
 
 // Whether the text cell shows its recorded character: its glyph in the character's colour on
@@ -84,34 +102,36 @@ bool shows_its_character(const Cell& cell, const CellRows& pixels) {
   static_assert(sizeof glyph_words == sizeof rows);
   std::memcpy(glyph_words.data(), rows.data(), sizeof glyph_words);
   if ((glyph_words[0] | glyph_words[1]) == 0) {
-    std::uint64_t any = 0;
-    for (const std::uint64_t row : pixels) any |= row;
-    return any == 0;
+    RowPair any{};
+    for (const RowPair pair : pixels) any |= pair;
+    return nothing_in(any);
   }
-  const unsigned foreground = cell.foreground & 15U;
-  const std::uint64_t ink_colour = every_byte(foreground);
+  const auto foreground = static_cast<std::uint8_t>(cell.foreground & 15U);
   // The glyph exactly as painted.
-  std::uint64_t differs = 0;
-  for (std::size_t y = 0; y < cell_height; ++y) {
-    const std::uint64_t glyph_row = glyph_pixels(rows[y]);
-    differs |= pixels[y] ^ ((glyph_row | (glyph_row - (glyph_row >> 7))) & ink_colour);
+  RowPair differs{};
+  for (std::size_t pair = 0; pair < pixels.size(); ++pair) {
+    differs |= pixels[pair] ^ (glyph_pixels(rows, pair) & foreground);
   }
-  if (differs == 0) return true;
+  if (nothing_in(differs)) return true;
   if (foreground == 0) return false;  // black text
-  int ink = 0;
-  int ink_shown = 0;
-  for (std::size_t y = 0; y < cell_height; ++y) {
-    const std::uint64_t glyph_row = glyph_pixels(rows[y]);
-    const std::uint64_t in_colour = pixels_of_colour(pixels[y], ink_colour);
-    // A pixel of the glyph missing (another character, or none), or the character's colour
-    // beside its glyph (a drawing of that colour).
-    if ((glyph_row & ~drawn_pixels(pixels[y])) != 0 || (in_colour & ~glyph_row) != 0) {
-      return false;
-    }
-    ink += pixel_count(glyph_row);
-    ink_shown += pixel_count(glyph_row & in_colour);
+  // A pixel of the glyph missing (another character, or none), or the character's colour beside
+  // its glyph (a drawing of that colour). The glyph's pixels, and those of them in its colour,
+  // counted in each byte (0-8).
+  RowPair wrong{};
+  RowPair ink{};
+  RowPair ink_shown{};
+  for (std::size_t pair = 0; pair < pixels.size(); ++pair) {
+    const RowPair glyph_pair = glyph_pixels(rows, pair);
+    const RowPair in_colour = where_colour(pixels[pair], foreground);
+    wrong |= (glyph_pair & ~where_drawn(pixels[pair])) | (in_colour & ~glyph_pair);
+    ink -= glyph_pair;
+    ink_shown -= glyph_pair & in_colour;
   }
-  return ink_shown * 4 >= ink;
+  if (!nothing_in(wrong)) return false;
+  const std::array<std::uint64_t, 2> ink_words = words_of(ink);
+  const std::array<std::uint64_t, 2> shown_words = words_of(ink_shown);
+  return sum_of_bytes(shown_words[0] + shown_words[1]) * 4 >=
+         sum_of_bytes(ink_words[0] + ink_words[1]);
 }
 
 }  // namespace
@@ -294,11 +314,19 @@ void count_part(const GraphicsSurface& surface, int left, int top, int right, in
 }
 
 // The dot parts of a cell of the 80×30 symbols (each part 4×4 pixels), counted in one pass over
-// its 16 rows: for each colour there (one to three in a line drawing), the pixels of that colour
-// are marked in each word at once, counted by halves (the two dot columns), and taken out of the
-// words, until nothing is left but colour 0.
-void count_cell_8x16(CellRows rows, DotParts& dots) {
+// its 16 rows, a word a row: for each colour there, the pixels of that colour are marked in each
+// word at once, counted by halves (the two dot columns), and taken out of the words, until
+// nothing is left but colour 0.
+void count_cell_8x16(const CellRows& pairs, DotParts& dots) {
   constexpr std::uint64_t low_half = 0xFFFFFFFFULL;
+  constexpr std::uint64_t below_high_bits = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+  std::array<std::uint64_t, cell_height> rows{};
+  for (std::size_t pair = 0; pair < pairs.size(); ++pair) {
+    const std::array<std::uint64_t, 2> words = words_of(pairs[pair]);
+    rows[2 * pair] = words[0];
+    rows[2 * pair + 1] = words[1];
+  }
   constexpr int part_pixels = 16;
   std::uint64_t any = 0;
   for (const std::uint64_t row : rows) any |= row;
@@ -315,13 +343,15 @@ void count_cell_8x16(CellRows rows, DotParts& dots) {
     while (rows[first_row] == 0) ++first_row;
     const int byte = std::countr_zero(rows[first_row]) / 8;
     const auto colour = static_cast<unsigned>(rows[first_row] >> (8 * byte)) & 15U;
-    const std::uint64_t pattern = every_byte(colour);
+    const std::uint64_t pattern = colour * 0x0101010101010101ULL;
     std::uint64_t left = 0;
     for (std::size_t dot_row = 0; dot_row < 4; ++dot_row) {
       // The pixels of the colour, counted in each byte over the part's four rows.
       std::uint64_t matches = 0;
       for (std::size_t y = dot_row * 4; y < dot_row * 4 + 4; ++y) {
-        const std::uint64_t match = pixels_of_colour(rows[y], pattern) >> 7;
+        // A byte of the colour is 0 after the exclusive or; adding 0x7F sets its high bit
+        // where it is not (every byte is below 16, so nothing carries into the next).
+        const std::uint64_t match = (~((rows[y] ^ pattern) + below_high_bits) & high_bits) >> 7;
         matches += match;
         rows[y] &= ~(match * 0xFFU);
         left |= rows[y];
@@ -435,21 +465,26 @@ TerminalCell line_art_of_dots(const DotParts& dots, const TerminalColours& colou
   return TerminalCell{static_cast<char32_t>(0x2800 + bits), colours[main], background, false};
 }
 
-// The terminal cell for the pixels of a cell of the 80×30 symbols, a word a row: the drawn
-// pixels by dot part say the dots and whether the quadrants can be blocks; the pixels of each
-// colour there (one to three in a line drawing), marked in each word at once, counted and taken
-// out of the words, say the colour drawn most. Only a cell of more colours that could be
-// quadrant blocks has its dot parts counted by colour.
+// The terminal cell for the pixels of a cell of the 80×30 symbols, a row pair at a time: the
+// drawn pixels by dot part say the dots and whether the quadrants can be blocks; the pixels of
+// each colour there (one to three in a line drawing), marked at once, counted and taken out,
+// say the colour drawn most. Only a cell of more colours that could be quadrant blocks has its
+// dot parts counted by colour.
 TerminalCell cell_line_art(const CellRows& rows, const TerminalColours& colours, int grid) {
   const TerminalColour background = colours[0];
-  // For each dot row, the pixels drawn in each pixel column (0-4 in a byte).
+  // For each dot row (two row pairs), the pixels drawn in each pixel column (0-4 in a byte of a
+  // word, byte k pixel column k).
   std::array<std::uint64_t, 4> drawn{};
-  std::uint64_t any = 0;
-  for (std::size_t y = 0; y < cell_height; ++y) {
-    drawn[y / 4] += drawn_pixels(rows[y]) >> 7;
-    any |= rows[y];
+  RowPair any{};
+  for (std::size_t dot_row = 0; dot_row < drawn.size(); ++dot_row) {
+    const RowPair upper = rows[2 * dot_row];
+    const RowPair lower = rows[2 * dot_row + 1];
+    any |= upper | lower;
+    const std::array<std::uint64_t, 2> counts =
+        words_of(RowPair{} - where_drawn(upper) - where_drawn(lower));
+    drawn[dot_row] = counts[0] + counts[1];
   }
-  if (any == 0) return TerminalCell{U' ', background, background, false};
+  if (nothing_in(any)) return TerminalCell{U' ', background, background, false};
   // The pixels drawn in a half of a dot row (or of two), the four bytes summed into the top byte
   // of a product.
   const auto in_half = [](std::uint64_t counts, std::size_t dot_column) {
@@ -474,21 +509,23 @@ TerminalCell cell_line_art(const CellRows& rows, const TerminalColours& colours,
   int most_not_grid_count = 0;
   int colours_drawn = 0;
   CellRows left = rows;
-  while (any != 0) {
-    std::size_t first_row = 0;
-    while (left[first_row] == 0) ++first_row;
-    const auto colour =
-        static_cast<unsigned>(left[first_row] >> (std::countr_zero(left[first_row]) / 8 * 8)) & 15U;
-    const std::uint64_t pattern = every_byte(colour);
-    std::uint64_t counts = 0;  // 0-16 in a byte
-    any = 0;
-    for (std::uint64_t& row : left) {
-      const std::uint64_t in_colour = pixels_of_colour(row, pattern);
-      counts += in_colour >> 7;
-      row &= ~(in_colour | (in_colour - (in_colour >> 7)));
-      any |= row;
+  while (!nothing_in(any)) {
+    // The colour of the first pixel left.
+    std::size_t pair = 0;
+    while (nothing_in(left[pair])) ++pair;
+    const std::array<std::uint64_t, 2> words = words_of(left[pair]);
+    const std::uint64_t word = words[0] != 0 ? words[0] : words[1];
+    const auto colour = static_cast<std::uint8_t>((word >> (std::countr_zero(word) / 8 * 8)) & 15U);
+    RowPair counts{};  // 0-8 in a byte
+    any = RowPair{};
+    for (RowPair& left_pair : left) {
+      const RowPair in_colour = where_colour(left_pair, colour);
+      counts -= in_colour;
+      left_pair &= ~in_colour;
+      any |= left_pair;
     }
-    const auto count = static_cast<int>(((counts * 0x0101010101010101ULL) >> 56) & 0xFFU);
+    const std::array<std::uint64_t, 2> count_words = words_of(counts);
+    const int count = sum_of_bytes(count_words[0] + count_words[1]);
     const auto more = [&](unsigned best, int best_count) {
       return best == 0 || count > best_count || (count == best_count && colour < best);
     };
@@ -514,7 +551,9 @@ TerminalCell cell_line_art(const CellRows& rows, const TerminalColours& colours,
   std::uint32_t bits = 0;
   for (std::size_t dot_column = 0; dot_column < 2; ++dot_column) {
     for (std::size_t dot_row = 0; dot_row < 4; ++dot_row) {
-      if (in_half(drawn[dot_row], dot_column) != 0) bits |= braille_bits[dot_column][dot_row];
+      const std::uint64_t half =
+          dot_column == 0 ? drawn[dot_row] & 0xFFFFFFFFULL : drawn[dot_row] >> 32;
+      if (half != 0) bits |= braille_bits[dot_column][dot_row];
     }
   }
   return TerminalCell{static_cast<char32_t>(0x2800 + bits), colours[main], background, false};
