@@ -26,10 +26,13 @@ constexpr std::array<char32_t, 16> quadrant_glyphs = {
 constexpr std::array<std::array<std::uint8_t, 4>, 2> braille_bits = {
     {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
 
+// Sixteen pixels as one vector of bytes, compared, counted and masked all at once.
+using SixteenPixels = std::uint8_t __attribute__((vector_size(16)));
+
 // Two pixel rows of a text cell (which is also a cell of the 80×30 symbols) side by side, a
 // byte a pixel, the upper row's eight pixels first: each pixel's colour number (its low four
-// bits only). A cell's 16 rows are 8 such pairs, compared, counted and masked a pair at once.
-using RowPair = std::uint8_t __attribute__((vector_size(16)));
+// bits only). A cell's 16 rows are 8 such pairs.
+using RowPair = SixteenPixels;
 using CellRows = std::array<RowPair, cell_height / 2>;
 // The same two rows as two words, to put a pair together from its rows.
 using WordPair = std::uint64_t __attribute__((vector_size(16)));
@@ -175,9 +178,6 @@ TerminalColour terminal_colour_for(Rgb colour, bool rgb_colours) {
 }
 
 namespace {
-
-// Sixteen pixels as one vector of bytes, compared and counted all at once.
-using SixteenPixels = std::uint8_t __attribute__((vector_size(16)));
 
 // Whether half of the pixel row `y` or more has the colour: the row read sixteen pixels a load,
 // in blocks of 64, until either half is found or too few pixels are left to make it.
@@ -542,8 +542,9 @@ TerminalCell cell_line_art(const CellRows& rows, const TerminalColours& colours,
   const unsigned main = most_not_grid != 0 ? most_not_grid : most;
   if (blocks) {
     // In one colour, the quadrants drawn are in it; of more, each quadrant's colour counts.
-    if (colours_drawn == 1)
+    if (colours_drawn == 1) {
       return TerminalCell{quadrant_glyphs[mask], colours[main], background, false};
+    }
     DotParts dots;
     count_cell_8x16(rows, dots);
     return line_art_of_dots(dots, colours, grid);
