@@ -130,6 +130,27 @@ class EncodingDevice final : public tavo::Device {
       std::printf("whole gain diagram, %-21s %8.1f us %8zu bytes\n", kind.name,
                   whole_spent.count() / wholes, first);
     }
+    // The two halves of the whole symbols picture: the cells worked out from the screen, and
+    // their bytes for a cleared terminal.
+    {
+      constexpr int wholes = 400;
+      std::size_t cells = 0;
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < wholes; ++i)
+        cells += tavo::symbol_frame(shown, 80, 30, false).cells.size();
+      const std::chrono::duration<double, std::micro> framing =
+          std::chrono::steady_clock::now() - start;
+      const tavo::TerminalFrame frame = tavo::symbol_frame(shown, 80, 30, false);
+      std::size_t bytes = 0;
+      const auto encode_start = std::chrono::steady_clock::now();
+      for (int i = 0; i < wholes; ++i) bytes += tavo::encode_frame(nullptr, frame).size();
+      const std::chrono::duration<double, std::micro> encoding =
+          std::chrono::steady_clock::now() - encode_start;
+      std::printf("whole gain diagram, symbol frame 80x30     %8.1f us %8zu cells\n",
+                  framing.count() / wholes, cells / wholes);
+      std::printf("whole gain diagram, symbols encoded        %8.1f us %8zu bytes\n",
+                  encoding.count() / wholes, bytes / wholes);
+    }
     // The kitty picture at the source's resolution, a candidate that the terminal would have
     // to enlarge (kitty smooths what it scales): its bytes and its time.
     const tavo::PictureLayout source = tavo::picture_layout(tavo::TerminalSize{80, 31, 640, 496});

@@ -2,7 +2,10 @@
 
 #include <memory>
 #include <random>
+#include <string>
 
+#include "console/cp437.hpp"
+#include "console/font.hpp"
 #include "platform/terminal/symbol_picture.hpp"
 
 namespace tavo {
@@ -137,6 +140,96 @@ TEST(LineArtCell, EveryCellIsWhatCountingEachPixelGives) {
         }
       }
     }
+  }
+}
+
+// Whether a text cell shows its character, by the rule read a pixel at a time: exactly its glyph
+// in its colour on colour 0; or, for a glyph with pixels in a colour other than 0, every pixel
+// of the glyph drawn, none of its colour beside it, and a quarter of the glyph's pixels in it.
+bool counted_shows_character(const TextScreen& screen, int row, int column) {
+  const Cell& cell = screen.row_cells(row)[static_cast<std::size_t>(column - 1)];
+  const std::uint8_t* pixels = screen.surface().cell_pixels(row, column);
+  const GlyphRows& rows = glyph(cell.character);
+  const int foreground = cell.foreground & 15;
+  bool exact = true;
+  bool wrong = false;
+  int ink = 0;
+  int ink_shown = 0;
+  for (int y = 0; y < cell_height; ++y) {
+    for (int x = 0; x < cell_width; ++x) {
+      const int pixel = pixels[y * surface_width + x] & 15;
+      const bool in_glyph = (rows[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
+      exact = exact && pixel == (in_glyph ? foreground : 0);
+      if (in_glyph) {
+        ++ink;
+        ink_shown += pixel == foreground ? 1 : 0;
+        wrong = wrong || pixel == 0;
+      } else {
+        wrong = wrong || pixel == foreground;
+      }
+    }
+  }
+  if (exact) return true;
+  if (ink == 0 || foreground == 0 || wrong) return false;
+  return ink_shown * 4 >= ink;
+}
+
+// Text of every colour (black too) and blanks on the graphics screen, crossed by lines of the
+// text's colours and others, with single pixels set or taken out of the glyphs: each cell of the
+// 80×30 symbols is its character where the rule says it shows, else its line art.
+TEST(SymbolFrame, TextCellsAreCharactersWhereThePixelRuleSaysElseLineArt) {
+  std::mt19937 random(20261225);
+  for (int picture = 0; picture < 6; ++picture) {
+    TextScreen screen;
+    screen.select_mode(DisplayMode::graphics_640x480);
+    for (int row = 1; row <= graphics_rows; ++row) {
+      std::string text;
+      for (int column = 0; column < screen_columns; ++column) {
+        text += random() % 3 == 0 ? ' ' : static_cast<char>(1 + random() % 255);
+      }
+      ASSERT_TRUE(screen.set_colours(static_cast<int>(random() % 16)));
+      ASSERT_TRUE(screen.set_cursor(row, 1));
+      screen.put_text(text);
+    }
+    GraphicsSurface& surface = screen.drawing_surface();
+    // Above a pixel's low four bits, its colour number may carry other bits.
+    const std::uint8_t above = picture % 2 == 1 ? 0x40 : 0;
+    for (int line = 0; line < 40; ++line) {
+      const auto colour = static_cast<std::uint8_t>((random() % 16) | above);
+      const int at = static_cast<int>(random() % 480);
+      const int step = 1 + line % 3;
+      for (int i = 0; i < 640; i += step) {
+        if (line % 2 == 0) {
+          surface.at(i, at) = colour;
+        } else if (i < 480) {
+          surface.at(at, i) = colour;
+        }
+      }
+    }
+    for (int dot = 0; dot < 3000; ++dot) {
+      surface.at(static_cast<int>(random() % 640), static_cast<int>(random() % 480)) =
+          static_cast<std::uint8_t>(dot % 2 == 0 ? above : (random() % 16) | above);
+    }
+    const TerminalColours colours = terminal_colours_for(surface.palette, false);
+    const int grid = grid_colour(surface);
+    const TerminalFrame frame = symbol_frame(screen, screen_columns, graphics_rows, false);
+    int characters = 0;
+    for (int row = 1; row <= graphics_rows; ++row) {
+      for (int column = 1; column <= screen_columns; ++column) {
+        const Cell& cell = screen.row_cells(row)[static_cast<std::size_t>(column - 1)];
+        const bool shows = counted_shows_character(screen, row, column);
+        characters += shows && cell.character != ' ' ? 1 : 0;
+        const int x0 = (column - 1) * cell_width;
+        const int y0 = (row - 1) * cell_height;
+        const TerminalCell expected =
+            shows ? TerminalCell{cp437_to_unicode(cell.character), colours[cell.foreground & 15U],
+                                 colours[0], false}
+                  : counted_cell(surface, x0, y0, x0 + cell_width, y0 + cell_height, colours, grid);
+        ASSERT_EQ(frame.at(row, column), expected)
+            << "picture " << picture << ", row " << row << ", column " << column;
+      }
+    }
+    EXPECT_GT(characters, 200) << "picture " << picture;
   }
 }
 
