@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tavo {
@@ -138,19 +139,20 @@ class DeflateWriter {
     ++distance_counts_[from >> 13];
     if (symbol_count_ == block_symbols) write_block(false);
   }
-  // Into the room made by write_block() at `put_`.
+  // `count` bits (at most 32) into the room made by write_block() at `put_`: the bits waiting
+  // are stored eight bytes at a time, whole or not (the room has eight bytes to spare), and the
+  // whole bytes passed, without a branch; fewer than eight bits wait.
   void put_bits(std::uint32_t value, int count) {
     bits_ |= std::uint64_t{value} << count_;
     count_ += count;
-    if (count_ >= 32) {
-      put_[0] = static_cast<unsigned char>(bits_);
-      put_[1] = static_cast<unsigned char>(bits_ >> 8);
-      put_[2] = static_cast<unsigned char>(bits_ >> 16);
-      put_[3] = static_cast<unsigned char>(bits_ >> 24);
-      put_ += 4;
-      bits_ >>= 32;
-      count_ -= 32;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(put_, &bits_, sizeof bits_);
+    } else {
+      for (int i = 0; i < 8; ++i) put_[i] = static_cast<unsigned char>(bits_ >> (8 * i));
     }
+    put_ += count_ >> 3;
+    bits_ >>= count_ & ~7;
+    count_ &= 7;
   }
   void align();
 

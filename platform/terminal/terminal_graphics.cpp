@@ -48,14 +48,26 @@ std::uint8_t scaled_pixel(const GraphicsSurface& surface, int width, int height,
 void append_base64(std::string& out, const unsigned char* bytes, std::size_t length) {
   static constexpr char digits[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (std::size_t i = 0; i < length; i += 3) {
-    const std::uint32_t chunk = (std::uint32_t{bytes[i]} << 16) |
-                                (i + 1 < length ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                (i + 2 < length ? std::uint32_t{bytes[i + 2]} : 0);
-    out += digits[(chunk >> 18) & 63];
-    out += digits[(chunk >> 12) & 63];
-    out += i + 1 < length ? digits[(chunk >> 6) & 63] : '=';
-    out += i + 2 < length ? digits[chunk & 63] : '=';
+  // Into room made for all of it: four characters for each three bytes, or for fewer at the end.
+  const std::size_t at = out.size();
+  out.resize(at + (length + 2) / 3 * 4);
+  char* to = out.data() + at;
+  std::size_t i = 0;
+  for (; i + 3 <= length; i += 3, to += 4) {
+    const std::uint32_t chunk = std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 |
+                                std::uint32_t{bytes[i + 2]};
+    to[0] = digits[chunk >> 18];
+    to[1] = digits[(chunk >> 12) & 63];
+    to[2] = digits[(chunk >> 6) & 63];
+    to[3] = digits[chunk & 63];
+  }
+  if (i < length) {
+    const std::uint32_t chunk = std::uint32_t{bytes[i]} << 16 |
+                                (i + 1 < length ? std::uint32_t{bytes[i + 1]} << 8 : 0);
+    to[0] = digits[chunk >> 18];
+    to[1] = digits[(chunk >> 12) & 63];
+    to[2] = i + 1 < length ? digits[(chunk >> 6) & 63] : '=';
+    to[3] = '=';
   }
 }
 
