@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <span>
 #include <utility>
 
@@ -160,6 +161,30 @@ void at_least_two(std::array<std::uint32_t, N>& counts) {
     }
   }
 }
+
+// Bits into room made for them, the first bit lowest: the bits waiting are stored eight bytes
+// at a time, whole or not (the room has eight bytes to spare), and the whole bytes passed,
+// without a branch; fewer than eight bits wait. A local of the writing function, so that its
+// stores of bytes do not make it read its own state again from memory.
+struct BitPut {
+  unsigned char* to;
+  std::uint64_t bits;
+  int count;
+
+  // `length` bits (at most 32) of `value`.
+  void put(std::uint32_t value, int length) {
+    bits |= std::uint64_t{value} << count;
+    count += length;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(to, &bits, sizeof bits);
+    } else {
+      for (int i = 0; i < 8; ++i) to[i] = static_cast<unsigned char>(bits >> (8 * i));
+    }
+    to += count >> 3;
+    bits >>= count & ~7;
+    count &= 7;
+  }
+};
 
 // The order in which the code length code's lengths are written.
 constexpr std::array<int, 19> length_code_order = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
@@ -387,43 +412,44 @@ void DeflateWriter::write_block(bool last) {
         std::uint64_t{distance_counts_[d]} * static_cast<std::uint64_t>(distance_extra_bits[d]);
   }
   out_.resize(at + ((fixed ? fixed_bits : own_bits) + extra_bits + 3) / 8 + 16);
-  put_ = out_.data() + at;
-  put_bits(last ? 1 : 0, 1);
-  put_bits(fixed ? 1 : 2, 2);
+  BitPut put{out_.data() + at, bits_, count_};
+  put.put(last ? 1 : 0, 1);
+  put.put(fixed ? 1 : 2, 2);
   if (!fixed) {
     std::array<std::uint16_t, 19> length_codes{};
     canonical_codes(length_lengths, length_codes);
-    put_bits(static_cast<std::uint32_t>(literals - 257), 5);
-    put_bits(static_cast<std::uint32_t>(distances - 1), 5);
-    put_bits(static_cast<std::uint32_t>(length_code_count - 4), 4);
+    put.put(static_cast<std::uint32_t>(literals - 257), 5);
+    put.put(static_cast<std::uint32_t>(distances - 1), 5);
+    put.put(static_cast<std::uint32_t>(length_code_count - 4), 4);
     for (int i = 0; i < length_code_count; ++i) {
-      put_bits(
+      put.put(
           length_lengths[static_cast<std::size_t>(length_code_order[static_cast<std::size_t>(i)])],
           3);
     }
     for (const auto& [symbol, extra] : length_symbols) {
       const auto s = static_cast<std::size_t>(symbol);
-      put_bits(length_codes[s], length_lengths[s]);
+      put.put(length_codes[s], length_lengths[s]);
       if (symbol >= 16)
-        put_bits(static_cast<std::uint32_t>(extra), symbol == 16 ? 2 : symbol == 17 ? 3 : 7);
+        put.put(static_cast<std::uint32_t>(extra), symbol == 16 ? 2 : symbol == 17 ? 3 : 7);
     }
   }
 
   for (const std::uint32_t symbol : std::span(symbols_.data(), symbol_count_)) {
     if ((symbol & copy_flag) == 0) {
-      put_bits(literal_codes[symbol], literal_lengths[symbol]);
+      put.put(literal_codes[symbol], literal_lengths[symbol]);
       continue;
     }
     const std::size_t l = 257 + ((symbol >> 23) & 31);
-    put_bits(literal_codes[l] | ((symbol >> 18) & 31) << literal_lengths[l],
-             literal_lengths[l] + length_extra_bits[l - 257]);
+    put.put(literal_codes[l] | ((symbol >> 18) & 31) << literal_lengths[l],
+            literal_lengths[l] + length_extra_bits[l - 257]);
     const std::size_t d = (symbol >> 13) & 31;
-    put_bits(distance_codes[d] | (symbol & 0x1FFF) << distance_lengths[d],
-             distance_lengths[d] + distance_extra_bits[d]);
+    put.put(distance_codes[d] | (symbol & 0x1FFF) << distance_lengths[d],
+            distance_lengths[d] + distance_extra_bits[d]);
   }
-  put_bits(literal_codes[end_of_block], literal_lengths[end_of_block]);
-  out_.resize(static_cast<std::size_t>(put_ - out_.data()));
-  put_ = nullptr;
+  put.put(literal_codes[end_of_block], literal_lengths[end_of_block]);
+  out_.resize(static_cast<std::size_t>(put.to - out_.data()));
+  bits_ = put.bits;
+  count_ = put.count;
 
   symbol_count_ = 0;
   literal_counts_.fill(0);

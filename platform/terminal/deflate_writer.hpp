@@ -9,7 +9,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace tavo {
@@ -139,21 +138,6 @@ class DeflateWriter {
     ++distance_counts_[from >> 13];
     if (symbol_count_ == block_symbols) write_block(false);
   }
-  // `count` bits (at most 32) into the room made by write_block() at `put_`: the bits waiting
-  // are stored eight bytes at a time, whole or not (the room has eight bytes to spare), and the
-  // whole bytes passed, without a branch; fewer than eight bits wait.
-  void put_bits(std::uint32_t value, int count) {
-    bits_ |= std::uint64_t{value} << count_;
-    count_ += count;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(put_, &bits_, sizeof bits_);
-    } else {
-      for (int i = 0; i < 8; ++i) put_[i] = static_cast<unsigned char>(bits_ >> (8 * i));
-    }
-    put_ += count_ >> 3;
-    bits_ >>= count_ & ~7;
-    count_ &= 7;
-  }
   void align();
 
   std::vector<unsigned char> out_;
@@ -164,9 +148,9 @@ class DeflateWriter {
   std::size_t symbol_count_ = 0;
   std::array<std::uint32_t, 286> literal_counts_{};
   std::array<std::uint32_t, 30> distance_counts_{};
+  // Bits of the last block not yet a whole byte (fewer than eight), the first lowest.
   std::uint64_t bits_ = 0;
   int count_ = 0;
-  unsigned char* put_ = nullptr;
   int last_ = -1;  // the last byte of the data, where known
 };
 

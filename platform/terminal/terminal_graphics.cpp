@@ -62,8 +62,8 @@ void append_base64(std::string& out, const unsigned char* bytes, std::size_t len
     to[3] = digits[chunk & 63];
   }
   if (i < length) {
-    const std::uint32_t chunk = std::uint32_t{bytes[i]} << 16 |
-                                (i + 1 < length ? std::uint32_t{bytes[i + 1]} << 8 : 0);
+    const std::uint32_t chunk =
+        std::uint32_t{bytes[i]} << 16 | (i + 1 < length ? std::uint32_t{bytes[i + 1]} << 8 : 0);
     to[0] = digits[chunk >> 18];
     to[1] = digits[(chunk >> 12) & 63];
     to[2] = i + 1 < length ? digits[(chunk >> 6) & 63] : '=';
