@@ -247,8 +247,6 @@ class BandRows {
   // column of the band (the picture twice as wide as its source, the band at a whole source
   // pixel): each span is a byte of a PNG row of two pixels a byte.
   bool spans_are_bytes() const { return two_pixel_spans_ && sourced_ > 0; }
-  // The spans within the picture; those after them are colour 0.
-  std::size_t sourced() const { return sourced_; }
   const std::vector<int>& counts() const { return count_; }
 
   // Which source row band row y shows: the same number for rows that are the same; -1 beyond
@@ -257,6 +255,21 @@ class BandRows {
     const int picture_y = top_ + y;
     if (picture_y >= layout_.height) return -1;
     return enlarge_ ? picture_y * surface_height / layout_.height : surface_height + picture_y;
+  }
+
+  // Where spans_are_bytes(), band row y as a PNG row of `length` bytes: the filter byte
+  // "none", a byte of two pixels of one colour for each span within the picture, colour 0 for
+  // the rest.
+  void pack_bytes(int y, std::uint8_t* line, std::size_t length) const {
+    const int from = source_row(y);
+    line[0] = 0;
+    std::size_t i = 0;
+    if (from >= 0) {
+      const std::uint8_t* pixels = &surface_.pixels[static_cast<std::size_t>(from) * surface_width +
+                                                    static_cast<std::size_t>(source_[0])];
+      for (; i < sourced_; ++i) line[1 + i] = static_cast<std::uint8_t>((pixels[i] & 15) * 17);
+    }
+    std::fill(line + 1 + i, line + length, std::uint8_t{0});
   }
 
   // The colours of the spans of band row y.
@@ -511,17 +524,26 @@ void mark_differing(const std::uint8_t* a, const std::uint8_t* b, std::size_t le
   marks.assign(length / 64 + 1, 0);
   std::size_t i = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes a step; a step never straddles two words.
-  for (; i + 16 <= length; i += 16) {
-    const __m128i same = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
-                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
-    const auto differs = static_cast<std::uint64_t>(~_mm_movemask_epi8(same) & 0xFFFF);
-    marks[i / 64] |= differs << (i % 64);
+  // Sixteen bytes a step, a word of marks made in four of them and stored once.
+  auto differing_16 = [&](std::size_t at) {
+    const __m128i same = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)));
+    return static_cast<std::uint64_t>(~_mm_movemask_epi8(same) & 0xFFFF);
+  };
+  for (; i + 64 <= length; i += 64) {
+    marks[i / 64] = differing_16(i) | differing_16(i + 16) << 16 | differing_16(i + 32) << 32 |
+                    differing_16(i + 48) << 48;
   }
 #endif
+  // The last word, in part.
+  std::uint64_t word = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= length; i += 16) word |= differing_16(i) << (i % 64);
+#endif
   for (; i < length; ++i) {
-    if (a[i] != b[i]) marks[i / 64] |= std::uint64_t{1} << (i % 64);
+    if (a[i] != b[i]) word |= std::uint64_t{1} << (i % 64);
   }
+  if (length % 64 != 0) marks[length / 64] = word;
 }
 
 // The first marked byte from `at` on, or `end` where none is before it.
@@ -585,15 +607,6 @@ void pack_png_row(const std::uint8_t* colours, const std::vector<std::uint32_t>&
     }
   }
   if (half) add(high << 4, 1);
-}
-
-// The same PNG row of `length` bytes where each of the first `spans` spans is a byte (two pixel
-// columns of one colour), and the rest colour 0.
-void pack_png_row_of_bytes(const std::uint8_t* colours, std::size_t spans, std::uint8_t* line,
-                           std::size_t length) {
-  line[0] = 0;
-  for (std::size_t i = 0; i < spans; ++i) line[1 + i] = static_cast<std::uint8_t>(colours[i] * 17);
-  std::fill(line + 1 + spans, line + length, std::uint8_t{0});
 }
 
 // A stretch the same as in the row above is copied from there once it is this long; shorter,
@@ -778,7 +791,7 @@ void PictureEncoder::encode_kitty_part(const GraphicsSurface& surface, const Pic
       previous_source = source;
       std::uint8_t* const line = z.line.data();
       if (band.spans_are_bytes()) {
-        pack_png_row_of_bytes(band.row(y), band.sourced(), line, line_bytes);
+        band.pack_bytes(y, line, line_bytes);
       } else {
         pack_png_row(band.row(y), z.starts, line);
       }
