@@ -263,13 +263,16 @@ class BandRows {
   void pack_bytes(int y, std::uint8_t* line, std::size_t length) const {
     const int from = source_row(y);
     line[0] = 0;
-    std::size_t i = 0;
-    if (from >= 0) {
+    // The count in a local: the stores of bytes could otherwise alias the member.
+    const std::size_t sourced = from < 0 ? 0 : sourced_;
+    if (sourced > 0) {
       const std::uint8_t* pixels = &surface_.pixels[static_cast<std::size_t>(from) * surface_width +
                                                     static_cast<std::size_t>(source_[0])];
-      for (; i < sourced_; ++i) line[1 + i] = static_cast<std::uint8_t>((pixels[i] & 15) * 17);
+      for (std::size_t i = 0; i < sourced; ++i) {
+        line[1 + i] = static_cast<std::uint8_t>((pixels[i] & 15) * 17);
+      }
     }
-    std::fill(line + 1 + i, line + length, std::uint8_t{0});
+    std::fill(line + 1 + sourced, line + length, std::uint8_t{0});
   }
 
   // The colours of the spans of band row y.
