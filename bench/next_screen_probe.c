@@ -4,17 +4,24 @@
  *   tavo_next_screen_probe -w WINDOW_ID [-q quiet_ms] [-g gap_ms] KEYSYM...
  *
  * For each key (an X keysym name such as Return, 1, period, BackSpace): the window's pixels are
- * read back from the screen, the key is pressed and released through XTest, and the window is
- * read again and again until it has not changed for quiet_ms (default 300). Prints, per key, the
- * time from the press to the first change and to the last one (the whole next screen shown),
- * and how many different pictures were seen on the way. A program that shows a screen only once
- * it is complete shows one picture per key.
+ * read back from the screen, the key is pressed and released through XTest, and then every
+ * drawing into the window that the X server reports (DAMAGE extension) is timed as it arrives
+ * and the window read back after it, until nothing has changed for quiet_ms (default 300).
+ * Prints, per key, the time from the press to the first drawing that changed a pixel and to the
+ * last one (the whole next screen shown), and how many different pictures were seen on the way.
+ * A program that shows a screen only once it is complete shows one picture per key.
+ *
+ * The server's reports make the times exact to the arrival of the report: reading the window
+ * back over and over instead would see a change only at the end of the read in which it falls
+ * (about 120 µs for 640×480 under Xvfb), and those reads would keep the server from drawing.
  */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -40,6 +47,26 @@ static int window_x, window_y;
 
 static void grab(void) {
   XShmGetImage(display, DefaultRootWindow(display), image, window_x, window_y, AllPlanes);
+}
+
+/* Waits for the next report of a drawing into the window until `deadline` (a now() time).
+ * Returns 1 with the time of its arrival in *arrived, 0 when the deadline passed. */
+static int damage_event = 0;
+static int next_drawing(double deadline, double* arrived) {
+  for (;;) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == damage_event + XDamageNotify) {
+        *arrived = now();
+        return 1;
+      }
+    }
+    const double left = deadline - now();
+    if (left <= 0) return 0;
+    struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, (int)(left * 1e3) + 1);
+  }
 }
 
 int main(int argc, char** argv) {
@@ -75,6 +102,13 @@ int main(int argc, char** argv) {
                         &child);
   const int width = attributes.width, height = attributes.height;
 
+  int damage_error;
+  if (!XDamageQueryExtension(display, &damage_event, &damage_error)) {
+    fprintf(stderr, "the X server has no DAMAGE extension\n");
+    return 1;
+  }
+  const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+
   XShmSegmentInfo segment;
   image = XShmCreateImage(display, DefaultVisual(display, 0), (unsigned)DefaultDepth(display, 0),
                           ZPixmap, NULL, &segment, (unsigned)width, (unsigned)height);
@@ -98,20 +132,28 @@ int main(int argc, char** argv) {
       return 2;
     }
     sleep_ms(gap_ms);
+    // What was drawn before the key is taken out of the damage, then the window read.
+    XDamageSubtract(display, damage, None, None);
+    XSync(display, True);
     grab();
     memcpy(previous, image->data, bytes);
     const double pressed = now();
     XTestFakeKeyEvent(display, code, True, 0);
     XTestFakeKeyEvent(display, code, False, 0);
     XFlush(display);
-    double first = -1, last = -1, last_change = pressed;
+    double first = -1, last = -1, last_change = pressed, arrived;
     int pictures = 0;
-    while (now() - last_change < quiet_ms / 1e3 && now() - pressed < 5) {
+    const double give_up = pressed + 5;
+    while (next_drawing(
+        last_change + quiet_ms / 1e3 < give_up ? last_change + quiet_ms / 1e3 : give_up,
+        &arrived)) {
+      // The damage taken out before the read, so that a drawing after it is reported again.
+      XDamageSubtract(display, damage, None, None);
       grab();
       if (memcmp(previous, image->data, bytes) != 0) {
-        last_change = now();
-        if (first < 0) first = last_change;
-        last = last_change;
+        last_change = arrived;
+        if (first < 0) first = arrived;
+        last = arrived;
         ++pictures;
         memcpy(previous, image->data, bytes);
       }
@@ -121,6 +163,7 @@ int main(int argc, char** argv) {
            pictures);
     fflush(stdout);
   }
+  XDamageDestroy(display, damage);
   XShmDetach(display, &segment);
   XCloseDisplay(display);
   return 0;

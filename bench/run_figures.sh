@@ -17,7 +17,7 @@ idle_seconds=${IDLE_SECONDS:-10}
 # The window's start and its session through the screens, each this many times taking turns with
 # the bare window.
 start_runs=${START_RUNS:-15}
-session_runs=${SESSION_RUNS:-3}
+session_runs=${SESSION_RUNS:-5}
 
 work=$(mktemp -d)
 xvfb_pid=

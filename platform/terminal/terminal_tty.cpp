@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 
@@ -237,17 +240,46 @@ void remove_handlers() {
   crash_stack_set = false;
 }
 
+constexpr int output_flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+
+// A pseudo terminal (the terminal of nearly every session) opened by its number in /dev/pts, and
+// kept only when it is the very device of standard output (the same inode of the same file
+// system: /dev/pts may be another instance than the one the terminal belongs to). That is a
+// quarter of the time that the way through /proc takes in a process just started, which first
+// has to make its own entries there. -1 where it is not.
+int open_pseudo_terminal() {
+  struct stat shown {};
+  if (::fstat(STDOUT_FILENO, &shown) != 0 || !S_ISCHR(shown.st_mode)) return -1;
+  // The slaves of the pseudo terminals have the device majors 136 to 143, 256 numbers each.
+  const unsigned major_number = major(shown.st_rdev);
+  if (major_number < 136 || major_number > 143) return -1;
+  std::array<char, 32> path{"/dev/pts/"};
+  constexpr std::size_t folder_length = sizeof "/dev/pts/" - 1;
+  // Room for any number: the path ends with its zero from the initialisation.
+  (void)std::to_chars(path.data() + folder_length, path.data() + path.size() - 1,
+                      (major_number - 136) * 256 + minor(shown.st_rdev));
+  const int fd = ::open(path.data(), output_flags);
+  if (fd < 0) return -1;
+  struct stat opened {};
+  if (::fstat(fd, &opened) == 0 && opened.st_dev == shown.st_dev && opened.st_ino == shown.st_ino) {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
 // The terminal of standard output opened once more, for writes that never block; where it cannot
-// be, standard output itself, made non-blocking while the terminal is ours. Opened through
-// standard output's own link in /proc: the device itself, its name not looked up; by its name
-// where /proc is not mounted.
+// be, standard output itself, made non-blocking while the terminal is ours. A pseudo terminal
+// by its number; any other terminal through standard output's own link in /proc: the device
+// itself, its name not looked up; by its name where /proc is not mounted.
 int open_output() {
   static_assert(STDOUT_FILENO == 1);
-  const int reopened = ::open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (const int pseudo = open_pseudo_terminal(); pseudo >= 0) return pseudo;
+  const int reopened = ::open("/proc/self/fd/1", output_flags);
   if (reopened >= 0) return reopened;
   const char* name = ::ttyname(STDOUT_FILENO);
   if (name != nullptr) {
-    const int fd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(name, output_flags);
     if (fd >= 0) return fd;
   }
   return -1;
