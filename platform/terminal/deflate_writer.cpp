@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <span>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavo {
 
@@ -28,7 +34,6 @@ constexpr std::array<std::array<std::uint32_t, 256>, 8> crc_tables = [] {
   return tables;
 }();
 
-constexpr std::uint32_t copy_flag = 0x80000000u;
 constexpr int end_of_block = 256;
 constexpr int longest_code = 15;
 constexpr int longest_length_code = 7;
@@ -39,35 +44,6 @@ constexpr std::array<int, 29> length_extra_bits = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
 constexpr std::array<int, 30> distance_extra_bits = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
                                                      4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
                                                      9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-
-// The length code (257-285) of a copy of `length` bytes (3-258), its extra bits and their value.
-struct Coded {
-  int code;
-  int extra_bits;
-  std::uint32_t extra;
-};
-
-Coded length_code(std::uint32_t length) {
-  if (length == 258) return Coded{285, 0, 0};
-  const std::uint32_t from = length - 3;
-  if (from < 8) return Coded{257 + static_cast<int>(from), 0, 0};
-  const int top = static_cast<int>(std::bit_width(from)) - 1;  // 3-7
-  const int extra_bits = top - 2;
-  const std::uint32_t step = (from >> extra_bits) & 3;
-  const std::uint32_t base = (4 + step) << extra_bits;
-  return Coded{257 + 4 * (top - 1) + static_cast<int>(step), extra_bits, from - base};
-}
-
-// The distance code (0-29) of a copy from `distance` + 1 bytes back, its extra bits and their
-// value.
-Coded distance_code(std::uint32_t distance) {
-  if (distance < 4) return Coded{static_cast<int>(distance), 0, 0};
-  const int top = static_cast<int>(std::bit_width(distance)) - 1;  // 2-14
-  const int extra_bits = top - 1;
-  const std::uint32_t step = (distance >> extra_bits) & 1;
-  const std::uint32_t base = (2 + step) << extra_bits;
-  return Coded{2 * top + static_cast<int>(step), extra_bits, distance - base};
-}
 
 // Huffman code lengths of at most `limit` bits for the symbols counted in `counts` (0 for those
 // not used): the most frequent get the shortest. Lengths beyond the limit are brought back to it
@@ -186,6 +162,30 @@ void at_least_two(std::array<std::uint32_t, N>& counts) {
   }
 }
 
+// Bits into room made for them, the first bit lowest: the bits waiting are stored eight bytes
+// at a time, whole or not (the room has eight bytes to spare), and the whole bytes passed,
+// without a branch; fewer than eight bits wait. A local of the writing function, so that its
+// stores of bytes do not make it read its own state again from memory.
+struct BitPut {
+  unsigned char* to;
+  std::uint64_t bits;
+  int count;
+
+  // `length` bits (at most 32) of `value`.
+  void put(std::uint32_t value, int length) {
+    bits |= std::uint64_t{value} << count;
+    count += length;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(to, &bits, sizeof bits);
+    } else {
+      for (int i = 0; i < 8; ++i) to[i] = static_cast<unsigned char>(bits >> (8 * i));
+    }
+    to += count >> 3;
+    bits >>= count & ~7;
+    count &= 7;
+  }
+};
+
 // The order in which the code length code's lengths are written.
 constexpr std::array<int, 19> length_code_order = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                    11, 4,  12, 3, 13, 2, 14, 1, 15};
@@ -197,6 +197,50 @@ void AdlerRow::add_run(std::uint8_t value, std::uint64_t count) {
   // A row of at most some millions of bytes keeps both sums within 64 bits.
   weighted += count * sum + value * (count * (count + 1) / 2);
   sum += value * count;
+  length += count;
+}
+
+void AdlerRow::add_bytes(const std::uint8_t* bytes, std::size_t count) {
+  // The bytes' own sums: `own` of them, and `own_weighted` of each times the number of bytes
+  // from it to their end; the bytes before move `count` further from the row's end.
+  std::uint64_t own = 0;
+  std::uint64_t own_weighted = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step: their sum, and their sum weighted 16 … 1 within the step; every step
+  // before weighs each of its bytes 16 more. The lanes hold the sums of rows of megabytes.
+  if (count >= 16) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weights_high = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+    const __m128i weights_low = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+    __m128i sums = zero;         // of the steps so far (two 64-bit lanes)
+    __m128i sums_before = zero;  // of the sums before each step
+    __m128i within = zero;       // weighted within the steps (four 32-bit lanes)
+    for (; i + 16 <= count; i += 16) {
+      const __m128i step = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      sums_before = _mm_add_epi64(sums_before, sums);
+      sums = _mm_add_epi64(sums, _mm_sad_epu8(step, zero));
+      within = _mm_add_epi32(within, _mm_madd_epi16(_mm_unpacklo_epi8(step, zero), weights_high));
+      within = _mm_add_epi32(within, _mm_madd_epi16(_mm_unpackhi_epi8(step, zero), weights_low));
+    }
+    std::array<std::uint64_t, 2> sum_lanes{};
+    std::array<std::uint64_t, 2> before_lanes{};
+    std::array<std::uint32_t, 4> within_lanes{};
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sum_lanes.data()), sums);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(before_lanes.data()), sums_before);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(within_lanes.data()), within);
+    own = sum_lanes[0] + sum_lanes[1];
+    // So far weighted from the end of the last step.
+    own_weighted = 16 * (before_lanes[0] + before_lanes[1]) + within_lanes[0] + within_lanes[1] +
+                   within_lanes[2] + within_lanes[3];
+  }
+#endif
+  for (; i < count; ++i) {
+    own += bytes[i];
+    own_weighted += own;
+  }
+  weighted += count * sum + own_weighted;
+  sum += own;
   length += count;
 }
 
@@ -224,58 +268,16 @@ std::uint32_t crc32_of(std::uint32_t crc, const unsigned char* bytes, std::size_
 
 void DeflateWriter::start() {
   out_.clear();
-  symbols_.clear();
-  symbols_.reserve(block_symbols);
+  symbols_.resize(block_symbols);
+  symbol_count_ = 0;
   literal_counts_.fill(0);
   distance_counts_.fill(0);
-  extra_bits_ = 0;
   bits_ = 0;
   count_ = 0;
   last_ = -1;
   // Deflate with a window of 32 KB, no dictionary; the check bits make the pair a multiple of 31.
   out_.push_back(0x78);
   out_.push_back(0x01);
-}
-
-void DeflateWriter::literal(std::uint8_t byte) {
-  symbols_.push_back(byte);
-  ++literal_counts_[byte];
-  last_ = byte;
-  if (symbols_.size() >= block_symbols) write_block(false);
-}
-
-void DeflateWriter::run(std::uint8_t value, std::size_t count) {
-  if (count == 0) return;
-  if (last_ != value) {
-    literal(value);
-    --count;
-  }
-  if (count >= 3) {
-    copy(1, count);
-  } else {
-    for (; count > 0; --count) literal(value);
-  }
-}
-
-void DeflateWriter::copy(std::size_t distance, std::size_t length, int last_byte) {
-  // Pieces of at most 258 bytes, none shorter than 3.
-  const bool keeps_last = length % distance == 0;
-  while (length > 0) {
-    std::size_t piece = std::min<std::size_t>(length, 258);
-    if (length - piece > 0 && length - piece < 3) piece = length - 3;
-    const Coded coded_length = length_code(static_cast<std::uint32_t>(piece));
-    const Coded coded_distance = distance_code(static_cast<std::uint32_t>(distance - 1));
-    symbols_.push_back(copy_flag | static_cast<std::uint32_t>(coded_length.code - 257) << 23 |
-                       coded_length.extra << 18 |
-                       static_cast<std::uint32_t>(coded_distance.code) << 13 |
-                       coded_distance.extra);
-    ++literal_counts_[static_cast<std::size_t>(coded_length.code)];
-    ++distance_counts_[static_cast<std::size_t>(coded_distance.code)];
-    extra_bits_ += static_cast<std::uint64_t>(coded_length.extra_bits + coded_distance.extra_bits);
-    length -= piece;
-    if (symbols_.size() >= block_symbols) write_block(false);
-  }
-  if (!keeps_last) last_ = last_byte;
 }
 
 void DeflateWriter::finish(std::uint32_t adler) {
@@ -400,49 +402,58 @@ void DeflateWriter::write_block(bool last) {
 
   // Room for the block, whose size is known now, and for the bits of the one before.
   const std::size_t at = out_.size();
-  out_.resize(at + ((fixed ? fixed_bits : own_bits) + extra_bits_ + 3) / 8 + 16);
-  put_ = out_.data() + at;
-  put_bits(last ? 1 : 0, 1);
-  put_bits(fixed ? 1 : 2, 2);
+  std::uint64_t extra_bits = 0;
+  for (std::size_t l = 0; l < length_extra_bits.size(); ++l) {
+    extra_bits +=
+        std::uint64_t{literal_counts_[257 + l]} * static_cast<std::uint64_t>(length_extra_bits[l]);
+  }
+  for (std::size_t d = 0; d < distance_extra_bits.size(); ++d) {
+    extra_bits +=
+        std::uint64_t{distance_counts_[d]} * static_cast<std::uint64_t>(distance_extra_bits[d]);
+  }
+  out_.resize(at + ((fixed ? fixed_bits : own_bits) + extra_bits + 3) / 8 + 16);
+  BitPut put{out_.data() + at, bits_, count_};
+  put.put(last ? 1 : 0, 1);
+  put.put(fixed ? 1 : 2, 2);
   if (!fixed) {
     std::array<std::uint16_t, 19> length_codes{};
     canonical_codes(length_lengths, length_codes);
-    put_bits(static_cast<std::uint32_t>(literals - 257), 5);
-    put_bits(static_cast<std::uint32_t>(distances - 1), 5);
-    put_bits(static_cast<std::uint32_t>(length_code_count - 4), 4);
+    put.put(static_cast<std::uint32_t>(literals - 257), 5);
+    put.put(static_cast<std::uint32_t>(distances - 1), 5);
+    put.put(static_cast<std::uint32_t>(length_code_count - 4), 4);
     for (int i = 0; i < length_code_count; ++i) {
-      put_bits(
+      put.put(
           length_lengths[static_cast<std::size_t>(length_code_order[static_cast<std::size_t>(i)])],
           3);
     }
     for (const auto& [symbol, extra] : length_symbols) {
       const auto s = static_cast<std::size_t>(symbol);
-      put_bits(length_codes[s], length_lengths[s]);
+      put.put(length_codes[s], length_lengths[s]);
       if (symbol >= 16)
-        put_bits(static_cast<std::uint32_t>(extra), symbol == 16 ? 2 : symbol == 17 ? 3 : 7);
+        put.put(static_cast<std::uint32_t>(extra), symbol == 16 ? 2 : symbol == 17 ? 3 : 7);
     }
   }
 
-  for (const std::uint32_t symbol : symbols_) {
+  for (const std::uint32_t symbol : std::span(symbols_.data(), symbol_count_)) {
     if ((symbol & copy_flag) == 0) {
-      put_bits(literal_codes[symbol], literal_lengths[symbol]);
+      put.put(literal_codes[symbol], literal_lengths[symbol]);
       continue;
     }
     const std::size_t l = 257 + ((symbol >> 23) & 31);
-    put_bits(literal_codes[l] | ((symbol >> 18) & 31) << literal_lengths[l],
-             literal_lengths[l] + length_extra_bits[l - 257]);
+    put.put(literal_codes[l] | ((symbol >> 18) & 31) << literal_lengths[l],
+            literal_lengths[l] + length_extra_bits[l - 257]);
     const std::size_t d = (symbol >> 13) & 31;
-    put_bits(distance_codes[d] | (symbol & 0x1FFF) << distance_lengths[d],
-             distance_lengths[d] + distance_extra_bits[d]);
+    put.put(distance_codes[d] | (symbol & 0x1FFF) << distance_lengths[d],
+            distance_lengths[d] + distance_extra_bits[d]);
   }
-  put_bits(literal_codes[end_of_block], literal_lengths[end_of_block]);
-  out_.resize(static_cast<std::size_t>(put_ - out_.data()));
-  put_ = nullptr;
+  put.put(literal_codes[end_of_block], literal_lengths[end_of_block]);
+  out_.resize(static_cast<std::size_t>(put.to - out_.data()));
+  bits_ = put.bits;
+  count_ = put.count;
 
-  symbols_.clear();
+  symbol_count_ = 0;
   literal_counts_.fill(0);
   distance_counts_.fill(0);
-  extra_bits_ = 0;
 }
 
 }  // namespace tavo

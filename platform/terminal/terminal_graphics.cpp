@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/terminal/deflate_writer.hpp"
 #include "platform/terminal/terminal_output.hpp"
 
@@ -44,14 +48,26 @@ std::uint8_t scaled_pixel(const GraphicsSurface& surface, int width, int height,
 void append_base64(std::string& out, const unsigned char* bytes, std::size_t length) {
   static constexpr char digits[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (std::size_t i = 0; i < length; i += 3) {
-    const std::uint32_t chunk = (std::uint32_t{bytes[i]} << 16) |
-                                (i + 1 < length ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                (i + 2 < length ? std::uint32_t{bytes[i + 2]} : 0);
-    out += digits[(chunk >> 18) & 63];
-    out += digits[(chunk >> 12) & 63];
-    out += i + 1 < length ? digits[(chunk >> 6) & 63] : '=';
-    out += i + 2 < length ? digits[chunk & 63] : '=';
+  // Into room made for all of it: four characters for each three bytes, or for fewer at the end.
+  const std::size_t at = out.size();
+  out.resize(at + (length + 2) / 3 * 4);
+  char* to = out.data() + at;
+  std::size_t i = 0;
+  for (; i + 3 <= length; i += 3, to += 4) {
+    const std::uint32_t chunk = std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 |
+                                std::uint32_t{bytes[i + 2]};
+    to[0] = digits[chunk >> 18];
+    to[1] = digits[(chunk >> 12) & 63];
+    to[2] = digits[(chunk >> 6) & 63];
+    to[3] = digits[chunk & 63];
+  }
+  if (i < length) {
+    const std::uint32_t chunk =
+        std::uint32_t{bytes[i]} << 16 | (i + 1 < length ? std::uint32_t{bytes[i + 1]} << 8 : 0);
+    to[0] = digits[chunk >> 18];
+    to[1] = digits[(chunk >> 12) & 63];
+    to[2] = i + 1 < length ? digits[(chunk >> 6) & 63] : '=';
+    to[3] = '=';
   }
 }
 
@@ -215,6 +231,7 @@ class BandRows {
       count_.assign(static_cast<std::size_t>(drawn_), 1);
     }
     sourced_ = source_.size();
+    two_pixel_spans_ = std::all_of(count_.begin(), count_.end(), [](int c) { return c == 2; });
     // Beyond the picture's right edge: colour 0.
     if (drawn_ < width) {
       source_.push_back(-1);
@@ -226,6 +243,10 @@ class BandRows {
   int width = 0;
   int height = 0;
   std::size_t spans() const { return source_.size(); }
+  // Whether every span within the picture is two pixel columns, the first of them at an even
+  // column of the band (the picture twice as wide as its source, the band at a whole source
+  // pixel): each span is a byte of a PNG row of two pixels a byte.
+  bool spans_are_bytes() const { return two_pixel_spans_ && sourced_ > 0; }
   const std::vector<int>& counts() const { return count_; }
 
   // Which source row band row y shows: the same number for rows that are the same; -1 beyond
@@ -234,6 +255,24 @@ class BandRows {
     const int picture_y = top_ + y;
     if (picture_y >= layout_.height) return -1;
     return enlarge_ ? picture_y * surface_height / layout_.height : surface_height + picture_y;
+  }
+
+  // Where spans_are_bytes(), band row y as a PNG row of `length` bytes: the filter byte
+  // "none", a byte of two pixels of one colour for each span within the picture, colour 0 for
+  // the rest.
+  void pack_bytes(int y, std::uint8_t* line, std::size_t length) const {
+    const int from = source_row(y);
+    line[0] = 0;
+    // The count in a local: the stores of bytes could otherwise alias the member.
+    const std::size_t sourced = from < 0 ? 0 : sourced_;
+    if (sourced > 0) {
+      const std::uint8_t* pixels = &surface_.pixels[static_cast<std::size_t>(from) * surface_width +
+                                                    static_cast<std::size_t>(source_[0])];
+      for (std::size_t i = 0; i < sourced; ++i) {
+        line[1 + i] = static_cast<std::uint8_t>((pixels[i] & 15) * 17);
+      }
+    }
+    std::fill(line + 1 + sourced, line + length, std::uint8_t{0});
   }
 
   // The colours of the spans of band row y.
@@ -279,6 +318,7 @@ class BandRows {
   int drawn_ = 0;
   std::size_t sourced_ = 0;  // the spans within the picture
   bool enlarge_ = false;
+  bool two_pixel_spans_ = false;  // of those within the picture
   int shown_ = -2;
 };
 
@@ -477,32 +517,68 @@ std::size_t end_of_run(const std::uint8_t* bytes, std::size_t at, std::size_t en
   return next;
 }
 
-// How many bytes from `at` on are the same in `a` and `b` (up to `end`).
-std::size_t same_bytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t at,
-                       std::size_t end) {
-  std::size_t next = at;
-  for (; next + 8 <= end; next += 8) {
-    std::uint64_t word_a = 0;
-    std::uint64_t word_b = 0;
-    std::memcpy(&word_a, a + next, sizeof word_a);
-    std::memcpy(&word_b, b + next, sizeof word_b);
-    const std::uint64_t differs = word_a ^ word_b;
-    if (differs != 0) {
-      const int bit = std::endian::native == std::endian::little ? std::countr_zero(differs)
-                                                                 : std::countl_zero(differs);
-      return next + static_cast<std::size_t>(bit / 8) - at;
-    }
+// Marks of bytes, 64 to a word: bit i % 64 of word i / 64 stands for byte i.
+using ByteMarks = std::vector<std::uint64_t>;
+
+// Marks the bytes of `a` that differ from those of `b` (`length` of each); the bits beyond
+// `length` stay clear.
+void mark_differing(const std::uint8_t* a, const std::uint8_t* b, std::size_t length,
+                    ByteMarks& marks) {
+  marks.assign(length / 64 + 1, 0);
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step, a word of marks made in four of them and stored once.
+  auto differing_16 = [&](std::size_t at) {
+    const __m128i same = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)));
+    return static_cast<std::uint64_t>(~_mm_movemask_epi8(same) & 0xFFFF);
+  };
+  for (; i + 64 <= length; i += 64) {
+    marks[i / 64] = differing_16(i) | differing_16(i + 16) << 16 | differing_16(i + 32) << 32 |
+                    differing_16(i + 48) << 48;
   }
-  while (next < end && a[next] == b[next]) ++next;
-  return next - at;
+#endif
+  // The last word, in part.
+  std::uint64_t word = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= length; i += 16) word |= differing_16(i) << (i % 64);
+#endif
+  for (; i < length; ++i) {
+    if (a[i] != b[i]) word |= std::uint64_t{1} << (i % 64);
+  }
+  if (length % 64 != 0) marks[length / 64] = word;
 }
+
+// The first marked byte from `at` on, or `end` where none is before it.
+std::size_t next_marked(const ByteMarks& marks, std::size_t at, std::size_t end) {
+  if (at >= end) return end;
+  std::size_t word = at / 64;
+  std::uint64_t bits = marks[word] & (~std::uint64_t{0} << (at % 64));
+  while (bits == 0) {
+    if (++word * 64 >= end) return end;
+    bits = marks[word];
+  }
+  return std::min(end, word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+}
+
+// A PNG row of 4-bit colour numbers with what its encoding needs to know of it: where its runs
+// of a byte end (bit i marked where byte i + 1 differs from byte i) and which of its bytes
+// differ from the row above.
+struct MarkedRow {
+  ByteMarks run_ends;
+  ByteMarks differs;
+
+  // The end of the run of a byte from `at` in the row of `length` bytes.
+  std::size_t run_end(std::size_t at, std::size_t length) const {
+    return next_marked(run_ends, at, length - 1) + 1;
+  }
+};
 
 // A PNG row of 4-bit colour numbers into `line`: the filter byte "none", then two pixels a
 // byte, the first in the high half; from spans of the colour numbers `colours` (0-15) starting
-// at the pixel columns `starts` (and one more: the row's width). Its bytes are added to `sums`
-// a run at a time.
+// at the pixel columns `starts` (and one more: the row's width).
 void pack_png_row(const std::uint8_t* colours, const std::vector<std::uint32_t>& starts,
-                  std::uint8_t* line, AdlerRow& sums) {
+                  std::uint8_t* line) {
   std::size_t at = 0;
   auto add = [&](unsigned value, std::uint32_t count) {
     // Short runs (most of them, in text) without a call.
@@ -512,7 +588,6 @@ void pack_png_row(const std::uint8_t* colours, const std::vector<std::uint32_t>&
       std::memset(line + at, static_cast<int>(value), count);
     }
     at += count;
-    sums.add_run(static_cast<std::uint8_t>(value), count);
   };
   add(0, 1);
   bool half = false;  // a pixel waits for the low half of its byte
@@ -542,12 +617,13 @@ void pack_png_row(const std::uint8_t* colours, const std::vector<std::uint32_t>&
 constexpr std::size_t shortest_copy_from_above = 8;
 
 // The PNG row `line` of `length` bytes into `deflate`: runs of a byte, and stretches the same as
-// in the row `above` (just before it in the data; none for the first row) copied from there.
-void deflate_png_row(const std::uint8_t* line, const std::uint8_t* above, std::size_t length,
-                     DeflateWriter& deflate) {
+// in the row above (just before it in the data; none for the first row, `above` false) copied
+// from there.
+void deflate_png_row(const std::uint8_t* line, bool above, std::size_t length,
+                     const MarkedRow& marks, DeflateWriter& deflate) {
   for (std::size_t at = 0; at < length;) {
-    const std::size_t run_end = end_of_run(line, at, length);
-    const std::size_t same = above == nullptr ? 0 : same_bytes(line, above, at, length);
+    const std::size_t run_end = marks.run_end(at, length);
+    const std::size_t same = above ? next_marked(marks.differs, at, length) - at : 0;
     if (same >= shortest_copy_from_above && same > run_end - at) {
       deflate.copy(length, same, line[at + same - 1]);
       at += same;
@@ -566,6 +642,7 @@ struct PictureEncoder::Compressor {
   std::vector<std::uint8_t> line;
   std::vector<std::uint8_t> above;
   std::vector<std::uint32_t> starts;
+  MarkedRow marks;
   std::string pending;
   std::string keys;
 };
@@ -715,15 +792,24 @@ void PictureEncoder::encode_kitty_part(const GraphicsSurface& surface, const Pic
     const int source = band.source_row(y);
     if (source != previous_source) {
       previous_source = source;
+      std::uint8_t* const line = z.line.data();
+      if (band.spans_are_bytes()) {
+        band.pack_bytes(y, line, line_bytes);
+      } else {
+        pack_png_row(band.row(y), z.starts, line);
+      }
+      const bool above = y > 0 && rows_copied;
+      mark_differing(line + 1, line, line_bytes - 1, z.marks.run_ends);
+      if (above) mark_differing(line, z.above.data(), line_bytes, z.marks.differs);
       row_sums.clear();
-      pack_png_row(band.row(y), z.starts, z.line.data(), row_sums);
-      deflate_png_row(z.line.data(), y > 0 && rows_copied ? z.above.data() : nullptr, line_bytes,
-                      deflate);
+      row_sums.add_bytes(line, line_bytes);
+      deflate_png_row(line, above, line_bytes, z.marks, deflate);
       std::swap(z.line, z.above);
     } else if (rows_copied) {
       deflate.copy(line_bytes, line_bytes, z.above.back());
     } else {
-      deflate_png_row(z.above.data(), nullptr, line_bytes, deflate);
+      // The marks of its runs are still those of the row above.
+      deflate_png_row(z.above.data(), false, line_bytes, z.marks, deflate);
     }
     adler.add(row_sums);
     send_made(idat_bytes);

@@ -169,5 +169,29 @@ TEST(DeflateWriter, SumsTakenARunAtATimeAreAdlerAndCrc) {
             crc32(0, data.data(), 150));
 }
 
+TEST(DeflateWriter, RowSumsTakenFromTheirBytesAreAdler) {
+  // Rows of every length about the steps of sixteen bytes, one long one, and runs after bytes.
+  std::mt19937 random(5);
+  std::vector<unsigned char> data;
+  Adler32 adler;
+  std::vector<std::size_t> lengths = {70000};
+  for (std::size_t n = 0; n <= 70; ++n) lengths.push_back(n);
+  for (const std::size_t length : lengths) {
+    AdlerRow sums;
+    std::vector<std::uint8_t> row(length);
+    for (std::uint8_t& byte : row)
+      byte = static_cast<std::uint8_t>(random() % 4 == 0 ? 255 : random());
+    sums.add_bytes(row.data(), row.size());
+    data.insert(data.end(), row.begin(), row.end());
+    sums.add_run(7, length % 5);
+    data.insert(data.end(), length % 5, 7);
+    sums.add_bytes(row.data(), row.size() / 2);
+    data.insert(data.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(length / 2));
+    adler.add(sums);
+  }
+  EXPECT_EQ(adler.value(),
+            adler32(adler32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size())));
+}
+
 }  // namespace
 }  // namespace tavo

@@ -570,6 +570,8 @@ TEST_F(IncrementalPicture, KittyPicturesAndBandsReadBackAsTheirCellsInEveryLayou
       {"scale 1, cells of 8x16", TerminalSize{80, 31, 640, 496}},
       {"scale 2, cells of 10x20", full_hd},
       {"scale 2, cells 9 pixels wide", TerminalSize{150, 50, 1350, 1000}},
+      // The last cell row partly below the picture.
+      {"scale 2, cells of 10x18", TerminalSize{192, 60, 1920, 1080}},
       {"scale 3, cells of 10x20", TerminalSize{200, 75, 2000, 1500}},
       {"shrunk, cells of 10x20", TerminalSize{100, 24, 1000, 480}},
   };
