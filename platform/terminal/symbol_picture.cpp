@@ -62,9 +62,16 @@ RowPair where_drawn(RowPair pair) {
   return reinterpret_cast<RowPair>(pair != 0);
 }
 
-// The bytes of a word (each small enough that their sum stays below 256) summed.
+// The bytes of a word (each small enough that their sum stays below 256) summed into the top
+// byte of a product.
 int sum_of_bytes(std::uint64_t bytes) {
   return static_cast<int>(((bytes * 0x0101010101010101ULL) >> 56) & 0xFFU);
+}
+
+// The four bytes of one half of a word: 0 the low half (pixel columns 0-3 of a cell's row, the
+// left dot column), 1 the high half.
+std::uint64_t half_of(std::uint64_t bytes, std::size_t half) {
+  return half == 0 ? bytes & 0xFFFFFFFFULL : bytes >> 32;
 }
 
 CellRows cell_rows(const GraphicsSurface& surface, int x0, int y0) {
@@ -198,9 +205,8 @@ bool covers_half_of_row(const GraphicsSurface& surface, int y, std::uint8_t colo
     }
     std::array<std::uint64_t, 2> halves{};
     std::memcpy(halves.data(), &counts, sizeof halves);
-    // The sixteen lanes (at most four each) summed into the top byte of a product.
-    const std::uint64_t lanes = halves[0] + halves[1];
-    count += static_cast<int>((lanes * 0x0101010101010101ULL) >> 56);
+    // The sixteen lanes (at most four each) summed.
+    count += sum_of_bytes(halves[0] + halves[1]);
     if (count >= half) return true;
     if (count + static_cast<int>(surface_width - x - block) < half) return false;
   }
@@ -318,7 +324,6 @@ void count_part(const GraphicsSurface& surface, int left, int top, int right, in
 // word at once, counted by halves (the two dot columns), and taken out of the words, until
 // nothing is left but colour 0.
 void count_cell_8x16(const CellRows& pairs, DotParts& dots) {
-  constexpr std::uint64_t low_half = 0xFFFFFFFFULL;
   constexpr std::uint64_t below_high_bits = 0x7F7F7F7F7F7F7F7FULL;
   constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
   std::array<std::uint64_t, cell_height> rows{};
@@ -356,10 +361,9 @@ void count_cell_8x16(const CellRows& pairs, DotParts& dots) {
         rows[y] &= ~(match * 0xFFU);
         left |= rows[y];
       }
-      // The four bytes of each half summed into the top byte of a product.
-      const std::array<int, 2> counts = {
-          static_cast<int>((((matches & low_half) * 0x01010101U) >> 24) & 0xFFU),
-          static_cast<int>((((matches >> 32) * 0x01010101U) >> 24) & 0xFFU)};
+      // The four bytes of each half summed.
+      const std::array<int, 2> counts = {sum_of_bytes(half_of(matches, 0)),
+                                         sum_of_bytes(half_of(matches, 1))};
       for (std::size_t dot_column = 0; dot_column < 2; ++dot_column) {
         if (counts[dot_column] == 0) continue;
         PartColours& part = dots[dot_column][dot_row];
@@ -485,18 +489,14 @@ TerminalCell cell_line_art(const CellRows& rows, const TerminalColours& colours,
     drawn[dot_row] = counts[0] + counts[1];
   }
   if (nothing_in(any)) return TerminalCell{U' ', background, background, false};
-  // The pixels drawn in a half of a dot row (or of two), the four bytes summed into the top byte
-  // of a product.
-  const auto in_half = [](std::uint64_t counts, std::size_t dot_column) {
-    const std::uint64_t half = dot_column == 0 ? counts & 0xFFFFFFFFULL : counts >> 32;
-    return static_cast<int>(((half * 0x01010101ULL) >> 24) & 0xFFU);
-  };
   // Quadrants: blocks where each is empty or at least half of its 4×8 pixels are drawn.
   constexpr int quadrant_pixels = 32;
   std::size_t mask = 0;
   bool blocks = true;
   for (std::size_t q = 0; q < 4; ++q) {
-    const int quadrant_drawn = in_half(drawn[(q >> 1) * 2] + drawn[(q >> 1) * 2 + 1], q & 1);
+    // The pixels drawn in the quadrant's half of its two dot rows.
+    const int quadrant_drawn =
+        sum_of_bytes(half_of(drawn[(q >> 1) * 2] + drawn[(q >> 1) * 2 + 1], q & 1));
     if (quadrant_drawn == 0) continue;
     if (quadrant_drawn * 2 < quadrant_pixels) blocks = false;
     mask |= std::size_t{1} << q;
@@ -552,9 +552,7 @@ TerminalCell cell_line_art(const CellRows& rows, const TerminalColours& colours,
   std::uint32_t bits = 0;
   for (std::size_t dot_column = 0; dot_column < 2; ++dot_column) {
     for (std::size_t dot_row = 0; dot_row < 4; ++dot_row) {
-      const std::uint64_t half =
-          dot_column == 0 ? drawn[dot_row] & 0xFFFFFFFFULL : drawn[dot_row] >> 32;
-      if (half != 0) bits |= braille_bits[dot_column][dot_row];
+      if (half_of(drawn[dot_row], dot_column) != 0) bits |= braille_bits[dot_column][dot_row];
     }
   }
   return TerminalCell{static_cast<char32_t>(0x2800 + bits), colours[main], background, false};
