@@ -42,6 +42,46 @@ bool is_blank(const GlyphRows& rows) {
   return (halves[0] | halves[1]) == 0;
 }
 
+// The glyph's 16 rows as two words, rows 0-7 and rows 8-15, each row one byte of its word.
+struct RowWords {
+  std::uint64_t upper;
+  std::uint64_t lower;
+};
+
+RowWords row_words(const GlyphRows& rows) {
+  RowWords words{};
+  static_assert(sizeof words == sizeof rows);
+  std::memcpy(&words.upper, rows.data(), sizeof words.upper);
+  std::memcpy(&words.lower, rows.data() + sizeof words.upper, sizeof words.lower);
+  return words;
+}
+
+// The byte of a word not 0 that holds its first or its last set row in memory.
+int first_byte(std::uint64_t word) {
+  const auto zeros = static_cast<unsigned>(
+      std::endian::native == std::endian::little ? std::countr_zero(word) : std::countl_zero(word));
+  return static_cast<int>(zeros / 8);
+}
+int last_byte(std::uint64_t word) {
+  const auto zeros = static_cast<unsigned>(
+      std::endian::native == std::endian::little ? std::countl_zero(word) : std::countr_zero(word));
+  return 7 - static_cast<int>(zeros / 8);
+}
+
+// The first and the last row that holds a set pixel of the glyph rows `words` (a glyph, or two
+// glyphs OR-ed together); first > last when there is none.
+struct InkRows {
+  int first;
+  int last;
+};
+
+InkRows ink_rows(RowWords words) {
+  if (words.upper == 0 && words.lower == 0) return {1, 0};
+  const int first = words.upper != 0 ? first_byte(words.upper) : 8 + first_byte(words.lower);
+  const int last = words.lower != 0 ? 8 + last_byte(words.lower) : last_byte(words.upper);
+  return {first, last};
+}
+
 }  // namespace
 
 static_assert(cell_width == 8, "a glyph row is painted as one 64-bit word");
@@ -126,6 +166,43 @@ void paint_glyphs(const char* characters, std::size_t count, std::uint8_t foregr
   } else {
     paint_run<false>(characters, count, foreground, background, top_left, stride);
   }
+}
+
+bool paint_glyphs_on_blank(const char* characters, std::size_t count, std::uint8_t foreground,
+                           std::uint8_t* top_left, std::size_t stride) {
+  // On colour 0 a row of pixels is the foreground where the mask is set: the rows above the
+  // first and below the last set pixel are colour 0 already and are left as they are.
+  const std::uint64_t ink = every_byte(foreground);
+  const RowPair ink_pair = {ink, ink};
+  bool blank = true;
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const GlyphRows& left = glyph(static_cast<std::uint8_t>(characters[i]));
+    const GlyphRows& right = glyph(static_cast<std::uint8_t>(characters[i + 1]));
+    const RowWords l = row_words(left);
+    const RowWords r = row_words(right);
+    const InkRows rows = ink_rows({l.upper | r.upper, l.lower | r.lower});
+    if (rows.first > rows.last) continue;
+    blank = false;
+    std::uint8_t* row = top_left + i * cell_width + static_cast<std::size_t>(rows.first) * stride;
+    for (auto y = static_cast<std::size_t>(rows.first); y <= static_cast<std::size_t>(rows.last);
+         ++y, row += stride) {
+      const RowPair pixels = ink_pair & RowPair{row_masks[left[y]], row_masks[right[y]]};
+      std::memcpy(row, &pixels, sizeof pixels);
+    }
+  }
+  if (i < count) {
+    const GlyphRows& rows = glyph(static_cast<std::uint8_t>(characters[i]));
+    const InkRows inked = ink_rows(row_words(rows));
+    if (inked.first <= inked.last) blank = false;
+    std::uint8_t* row = top_left + i * cell_width + static_cast<std::size_t>(inked.first) * stride;
+    for (auto y = static_cast<std::size_t>(inked.first); y <= static_cast<std::size_t>(inked.last);
+         ++y, row += stride) {
+      const std::uint64_t pixels = ink & row_masks[rows[y]];
+      std::memcpy(row, &pixels, sizeof pixels);
+    }
+  }
+  return blank || foreground == 0;
 }
 
 bool shows_glyph(std::uint8_t character, std::uint8_t foreground, std::uint8_t background,
