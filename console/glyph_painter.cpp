@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/font.hpp"
 #include "console/text_screen.hpp"
 
@@ -29,6 +33,48 @@ constexpr std::array<std::uint64_t, 256> row_masks = [] {
 // The rows of two glyphs side by side: the left one's eight pixels first in memory.
 using RowPair = std::uint64_t __attribute__((vector_size(16)));
 static_assert(sizeof(RowPair) == 2 * cell_width);
+
+// Calls `use(y, masks)` for the 16 rows y of two glyphs side by side; `masks` holds the row's
+// masks of row_masks, the left glyph's first in memory.
+template <typename Use>
+void for_pair_rows(const GlyphRows& left, const GlyphRows& right, Use&& use) {
+#if defined(__SSE2__)
+  // Each row's bits spread over the bytes by unpacking the two glyphs' 16 rows at once, each byte
+  // then tested against its pixel's bit: shuffles in place of two loads from the table a row.
+  const __m128i pixel_bits =
+      _mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  __m128i l_rows;
+  __m128i r_rows;
+  std::memcpy(&l_rows, left.data(), sizeof l_rows);
+  std::memcpy(&r_rows, right.data(), sizeof r_rows);
+  const __m128i l8[2] = {_mm_unpacklo_epi8(l_rows, l_rows), _mm_unpackhi_epi8(l_rows, l_rows)};
+  const __m128i r8[2] = {_mm_unpacklo_epi8(r_rows, r_rows), _mm_unpackhi_epi8(r_rows, r_rows)};
+  for (std::size_t half = 0; half < 2; ++half) {
+    const __m128i l4[2] = {_mm_unpacklo_epi16(l8[half], l8[half]),
+                           _mm_unpackhi_epi16(l8[half], l8[half])};
+    const __m128i r4[2] = {_mm_unpacklo_epi16(r8[half], r8[half]),
+                           _mm_unpackhi_epi16(r8[half], r8[half])};
+    for (std::size_t quarter = 0; quarter < 2; ++quarter) {
+      const __m128i l2[2] = {_mm_unpacklo_epi32(l4[quarter], l4[quarter]),
+                             _mm_unpackhi_epi32(l4[quarter], l4[quarter])};
+      const __m128i r2[2] = {_mm_unpacklo_epi32(r4[quarter], r4[quarter]),
+                             _mm_unpackhi_epi32(r4[quarter], r4[quarter])};
+      for (std::size_t pair = 0; pair < 2; ++pair) {
+        const __m128i rows[2] = {_mm_unpacklo_epi64(l2[pair], r2[pair]),
+                                 _mm_unpackhi_epi64(l2[pair], r2[pair])};
+        for (std::size_t k = 0; k < 2; ++k) {
+          const __m128i masks = _mm_cmpeq_epi8(_mm_and_si128(rows[k], pixel_bits), pixel_bits);
+          use(half * 8 + quarter * 4 + pair * 2 + k, std::bit_cast<RowPair>(masks));
+        }
+      }
+    }
+  }
+#else
+  for (std::size_t y = 0; y < cell_height; ++y) {
+    use(y, RowPair{row_masks[left[y]], row_masks[right[y]]});
+  }
+#endif
+}
 
 constexpr std::uint64_t every_byte(std::uint8_t value) {
   return std::uint64_t{value} * 0x0101010101010101ULL;
@@ -142,10 +188,10 @@ void paint_run(const char* characters, std::size_t count, std::uint8_t foregroun
       continue;
     }
     i += 2;
-    for (std::size_t y = 0; y < cell_height; ++y, row += stride) {
-      const RowPair pixels = pixels_of(RowPair{row_masks[left[y]], row_masks[right[y]]});
-      std::memcpy(row, &pixels, sizeof pixels);
-    }
+    for_pair_rows(left, right, [&](std::size_t y, RowPair masks) {
+      const RowPair pixels = pixels_of(masks);
+      std::memcpy(row + y * stride, &pixels, sizeof pixels);
+    });
   }
   if (i < count) {
     const GlyphRows& rows = glyph(static_cast<std::uint8_t>(characters[i]));
@@ -184,12 +230,14 @@ bool paint_glyphs_on_blank(const char* characters, std::size_t count, std::uint8
     const InkRows rows = ink_rows({l.upper | r.upper, l.lower | r.lower});
     if (rows.first > rows.last) continue;
     blank = false;
-    std::uint8_t* row = top_left + i * cell_width + static_cast<std::size_t>(rows.first) * stride;
-    for (auto y = static_cast<std::size_t>(rows.first); y <= static_cast<std::size_t>(rows.last);
-         ++y, row += stride) {
-      const RowPair pixels = ink_pair & RowPair{row_masks[left[y]], row_masks[right[y]]};
-      std::memcpy(row, &pixels, sizeof pixels);
-    }
+    std::uint8_t* row = top_left + i * cell_width;
+    const auto first = static_cast<std::size_t>(rows.first);
+    const auto last = static_cast<std::size_t>(rows.last);
+    for_pair_rows(left, right, [&](std::size_t y, RowPair masks) {
+      if (y < first || y > last) return;
+      const RowPair pixels = ink_pair & masks;
+      std::memcpy(row + y * stride, &pixels, sizeof pixels);
+    });
   }
   if (i < count) {
     const GlyphRows& rows = glyph(static_cast<std::uint8_t>(characters[i]));
