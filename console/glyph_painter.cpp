@@ -38,42 +38,38 @@ static_assert(sizeof(RowPair) == 2 * cell_width);
 // masks of row_masks, the left glyph's first in memory.
 template <typename Use>
 void for_pair_rows(const GlyphRows& left, const GlyphRows& right, Use&& use) {
+  std::size_t y = 0;
 #if defined(__SSE2__)
-  // Each row's bits spread over the bytes by unpacking the two glyphs' 16 rows at once, each byte
-  // then tested against its pixel's bit: shuffles in place of two loads from the table a row.
+  // The upper eight rows' bits spread over the bytes by unpacking both glyphs' rows at once, each
+  // byte then tested against its pixel's bit; the lower eight from the table. The shuffles and
+  // the table's loads go to different units and run side by side, where either alone for all
+  // 16 rows is what the stores wait for.
   const __m128i pixel_bits =
       _mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
   __m128i l_rows;
   __m128i r_rows;
   std::memcpy(&l_rows, left.data(), sizeof l_rows);
   std::memcpy(&r_rows, right.data(), sizeof r_rows);
-  const __m128i l8[2] = {_mm_unpacklo_epi8(l_rows, l_rows), _mm_unpackhi_epi8(l_rows, l_rows)};
-  const __m128i r8[2] = {_mm_unpacklo_epi8(r_rows, r_rows), _mm_unpackhi_epi8(r_rows, r_rows)};
-  for (std::size_t half = 0; half < 2; ++half) {
-    const __m128i l4[2] = {_mm_unpacklo_epi16(l8[half], l8[half]),
-                           _mm_unpackhi_epi16(l8[half], l8[half])};
-    const __m128i r4[2] = {_mm_unpacklo_epi16(r8[half], r8[half]),
-                           _mm_unpackhi_epi16(r8[half], r8[half])};
-    for (std::size_t quarter = 0; quarter < 2; ++quarter) {
-      const __m128i l2[2] = {_mm_unpacklo_epi32(l4[quarter], l4[quarter]),
-                             _mm_unpackhi_epi32(l4[quarter], l4[quarter])};
-      const __m128i r2[2] = {_mm_unpacklo_epi32(r4[quarter], r4[quarter]),
-                             _mm_unpackhi_epi32(r4[quarter], r4[quarter])};
-      for (std::size_t pair = 0; pair < 2; ++pair) {
-        const __m128i rows[2] = {_mm_unpacklo_epi64(l2[pair], r2[pair]),
-                                 _mm_unpackhi_epi64(l2[pair], r2[pair])};
-        for (std::size_t k = 0; k < 2; ++k) {
-          const __m128i masks = _mm_cmpeq_epi8(_mm_and_si128(rows[k], pixel_bits), pixel_bits);
-          use(half * 8 + quarter * 4 + pair * 2 + k, std::bit_cast<RowPair>(masks));
-        }
+  const __m128i l8 = _mm_unpacklo_epi8(l_rows, l_rows);  // rows 0-7, each byte twice
+  const __m128i r8 = _mm_unpacklo_epi8(r_rows, r_rows);
+  const __m128i l4[2] = {_mm_unpacklo_epi16(l8, l8), _mm_unpackhi_epi16(l8, l8)};
+  const __m128i r4[2] = {_mm_unpacklo_epi16(r8, r8), _mm_unpackhi_epi16(r8, r8)};
+  for (std::size_t quarter = 0; quarter < 2; ++quarter) {
+    const __m128i l2[2] = {_mm_unpacklo_epi32(l4[quarter], l4[quarter]),
+                           _mm_unpackhi_epi32(l4[quarter], l4[quarter])};
+    const __m128i r2[2] = {_mm_unpacklo_epi32(r4[quarter], r4[quarter]),
+                           _mm_unpackhi_epi32(r4[quarter], r4[quarter])};
+    for (std::size_t pair = 0; pair < 2; ++pair) {
+      const __m128i rows[2] = {_mm_unpacklo_epi64(l2[pair], r2[pair]),
+                               _mm_unpackhi_epi64(l2[pair], r2[pair])};
+      for (std::size_t k = 0; k < 2; ++k, ++y) {
+        const __m128i masks = _mm_cmpeq_epi8(_mm_and_si128(rows[k], pixel_bits), pixel_bits);
+        use(y, std::bit_cast<RowPair>(masks));
       }
     }
   }
-#else
-  for (std::size_t y = 0; y < cell_height; ++y) {
-    use(y, RowPair{row_masks[left[y]], row_masks[right[y]]});
-  }
 #endif
+  for (; y < cell_height; ++y) use(y, RowPair{row_masks[left[y]], row_masks[right[y]]});
 }
 
 constexpr std::uint64_t every_byte(std::uint8_t value) {
