@@ -425,8 +425,9 @@ TEST(ScaleWhole, RepeatedRowsAndOddWidthsAreNearestNeighbour) {
 }
 
 // Rows wider than the blocks that are filled at once when all their colour numbers are the same:
-// blocks of one colour, of one colour but for one pixel, of one number with a high bit set, and a
-// row whose blocks start at every offset after a partly shown first pixel.
+// blocks of one colour, of one colour but for one pixel, of one number with a high bit set, of two
+// halves alike, of every number; placed at scales 1–3, some with the first pixel partly left of
+// the target.
 TEST(ScaleWhole, RowsOfBlocksOfOneColourAreNearestNeighbour) {
   constexpr int width = 41;
   std::vector<std::uint8_t> rows;
