@@ -116,6 +116,18 @@ std::vector<Tap> axis_taps(int source_length, int shown_length) {
   return taps;
 }
 
+// Source pixels looked at together for a fill of one colour.
+constexpr int same_colour_block = 16;
+
+// Whether the `same_colour_block` colour numbers from `from` on are all the same.
+bool one_colour(const std::uint8_t* from) {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  std::memcpy(&low, from, sizeof low);
+  std::memcpy(&high, from + sizeof low, sizeof high);
+  return low == high && low == from[0] * 0x0101010101010101ULL;
+}
+
 void scale_rows_whole(const ScreenImage& image, const std::array<Pixel, 16>& colours,
                       Placement placement, PixelTarget target, std::span<const RowRange> runs,
                       Pixel black) {
@@ -161,24 +173,37 @@ void scale_rows_whole(const ScreenImage& image, const std::array<Pixel, 16>& col
       }
       built_y = y;
       built_source = source_y;
-      if (scale == 1) {
-        const std::uint8_t* from = source + (x0 - placement.left);
-        const auto count = static_cast<std::size_t>(x1 - x0);
-        Pixel* out = line + x0;
-        std::size_t x = 0;
-        for (; x + 1 < count; x += 2) {
-          std::memcpy(out + x, pairs[(from[x] & 15U) << 4 | (from[x + 1] & 15U)].data(),
-                      2 * sizeof(Pixel));
-        }
-        if (x < count) out[x] = colours[from[x] & 15U];
-        continue;
+      // A block of pixels of one colour (most of a screen: its background) is a fill; a block of
+      // several colours goes pixel by pixel, at scale 1 a pair at a time.
+      const int skipped = x0 - placement.left;  // target columns of the image left of the target
+      int x = x0;
+      int source_x = skipped / scale;
+      if (skipped % scale != 0) {
+        // The first pixel is partly left of the target.
+        const int end = std::min(x1, x + scale - skipped % scale);
+        std::fill(line + x, line + end, colours[source[source_x++] & 15U]);
+        x = end;
       }
-      int source_x = (x0 - placement.left) / scale;
-      int run = scale - (x0 - placement.left) % scale;  // what is left of the first pixel's square
-      for (int x = x0; x < x1; ++source_x) {
-        const Pixel pixel = colours[source[source_x] & 15U];
-        for (const int end = std::min(x1, x + run); x < end; ++x) line[x] = pixel;
-        run = scale;
+      const int block_width = same_colour_block * scale;
+      for (; x + block_width <= x1; x += block_width, source_x += same_colour_block) {
+        const std::uint8_t* from = source + source_x;
+        if (one_colour(from)) {
+          std::fill(line + x, line + x + block_width, colours[from[0] & 15U]);
+        } else if (scale == 1) {
+          for (int i = 0; i < same_colour_block; i += 2) {
+            std::memcpy(line + x + i, pairs[(from[i] & 15U) << 4 | (from[i + 1] & 15U)].data(),
+                        2 * sizeof(Pixel));
+          }
+        } else {
+          for (int i = 0; i < same_colour_block; ++i) {
+            std::fill(line + x + i * scale, line + x + (i + 1) * scale, colours[from[i] & 15U]);
+          }
+        }
+      }
+      for (; x < x1; ++source_x) {
+        const int end = std::min(x1, x + scale);
+        std::fill(line + x, line + end, colours[source[source_x] & 15U]);
+        x = end;
       }
     }
   }

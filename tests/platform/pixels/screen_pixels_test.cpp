@@ -424,6 +424,55 @@ TEST(ScaleWhole, RepeatedRowsAndOddWidthsAreNearestNeighbour) {
   }
 }
 
+// Rows wider than the blocks that are filled at once when all their colour numbers are the same:
+// blocks of one colour, of one colour but for one pixel, of one number with a high bit set, of two
+// halves alike, of every number; placed at scales 1–3, some with the first pixel partly left of
+// the target.
+TEST(ScaleWhole, RowsOfBlocksOfOneColourAreNearestNeighbour) {
+  constexpr int width = 41;
+  std::vector<std::uint8_t> rows;
+  auto add_row = [&](auto colour_at) {
+    for (int x = 0; x < width; ++x) rows.push_back(static_cast<std::uint8_t>(colour_at(x)));
+  };
+  add_row([](int) { return 1; });                           // one colour all along
+  add_row([](int x) { return x == 20 ? 2 : 1; });           // one pixel apart in the second block
+  add_row([](int x) { return x < 16 ? 0x13 : 3; });         // a high bit: the same colour, 3
+  add_row([](int x) { return x == 15 ? 0x14 : 4; });        // one number with a high bit in a block
+  add_row([](int x) { return (x / 3) % 2 == 0 ? 5 : 6; });  // stripes across every block edge
+  add_row([](int x) { return x % 16; });                    // every number in every block
+  add_row([](int x) { return (x / 4) % 2 == 0 ? 8 : 9; });  // both halves of a block alike
+  const ScreenImage image{
+      width,
+      static_cast<int>(rows.size()) / width,
+      {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA, 0x555555,
+       0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF},
+      rows};
+  struct Case {
+    Placement placement;
+    int width, height;
+  };
+  for (const Case& c :
+       {Case{{1, 0, 0, width, 6}, width, 6}, Case{{1, 3, 1, width, 6}, width + 5, 8},
+        Case{{1, -5, 0, width, 6}, 30, 6}, Case{{2, 1, 0, 2 * width, 12}, 2 * width + 2, 12},
+        Case{{3, -4, -1, 3 * width, 18}, 100, 17}, Case{{3, -3, 0, 3 * width, 18}, 3 * width, 18},
+        Case{{2, -1, 0, 2 * width, 12}, 2 * width - 3, 12}}) {
+    const Placement& p = c.placement;
+    SCOPED_TRACE(::testing::Message() << "scale " << p.scale << " at " << p.left << "," << p.top);
+    std::vector<Pixel> buffer(static_cast<std::size_t>(c.width * c.height), 0x12345678);
+    scale_into(image, p, PixelTarget{buffer.data(), c.width, c.height, c.width});
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const int sx = x - p.left;
+        const int sy = y - p.top;
+        const bool inside =
+            sx >= 0 && sy >= 0 && sx < image.width * p.scale && sy < image.height * p.scale;
+        const Pixel expected = inside ? image.rgb(sx / p.scale, sy / p.scale) : Pixel{0};
+        ASSERT_EQ(buffer[static_cast<std::size_t>(y * c.width + x)], expected) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(TargetRows, AreClippedToTheTarget) {
   EXPECT_EQ(target_rows(Placement{2, 0, 1, 6, 4}, RowRange{1, 2}, 7), (RowRange{3, 5}));
   EXPECT_EQ(target_rows(Placement{2, 0, -3, 6, 4}, RowRange{0, 2}, 3), (RowRange{0, 1}));
