@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "console/font.hpp"
 #include "console/text_screen.hpp"
 
@@ -30,6 +34,44 @@ constexpr std::array<std::uint64_t, 256> row_masks = [] {
 using RowPair = std::uint64_t __attribute__((vector_size(16)));
 static_assert(sizeof(RowPair) == 2 * cell_width);
 
+// Calls `use(y, masks)` for the 16 rows y of two glyphs side by side; `masks` holds the row's
+// masks of row_masks, the left glyph's first in memory.
+template <typename Use>
+void for_pair_rows(const GlyphRows& left, const GlyphRows& right, Use&& use) {
+  std::size_t y = 0;
+#if defined(__SSE2__)
+  // The upper eight rows' bits spread over the bytes by unpacking both glyphs' rows at once, each
+  // byte then tested against its pixel's bit; the lower eight from the table. The shuffles and
+  // the table's loads go to different units and run side by side, where either alone for all
+  // 16 rows is what the stores wait for.
+  const __m128i pixel_bits =
+      _mm_set_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  __m128i l_rows;
+  __m128i r_rows;
+  std::memcpy(&l_rows, left.data(), sizeof l_rows);
+  std::memcpy(&r_rows, right.data(), sizeof r_rows);
+  const __m128i l8 = _mm_unpacklo_epi8(l_rows, l_rows);  // rows 0-7, each byte twice
+  const __m128i r8 = _mm_unpacklo_epi8(r_rows, r_rows);
+  const __m128i l4[2] = {_mm_unpacklo_epi16(l8, l8), _mm_unpackhi_epi16(l8, l8)};
+  const __m128i r4[2] = {_mm_unpacklo_epi16(r8, r8), _mm_unpackhi_epi16(r8, r8)};
+  for (std::size_t quarter = 0; quarter < 2; ++quarter) {
+    const __m128i l2[2] = {_mm_unpacklo_epi32(l4[quarter], l4[quarter]),
+                           _mm_unpackhi_epi32(l4[quarter], l4[quarter])};
+    const __m128i r2[2] = {_mm_unpacklo_epi32(r4[quarter], r4[quarter]),
+                           _mm_unpackhi_epi32(r4[quarter], r4[quarter])};
+    for (std::size_t pair = 0; pair < 2; ++pair) {
+      const __m128i rows[2] = {_mm_unpacklo_epi64(l2[pair], r2[pair]),
+                               _mm_unpackhi_epi64(l2[pair], r2[pair])};
+      for (std::size_t k = 0; k < 2; ++k, ++y) {
+        const __m128i masks = _mm_cmpeq_epi8(_mm_and_si128(rows[k], pixel_bits), pixel_bits);
+        use(y, std::bit_cast<RowPair>(masks));
+      }
+    }
+  }
+#endif
+  for (; y < cell_height; ++y) use(y, RowPair{row_masks[left[y]], row_masks[right[y]]});
+}
+
 constexpr std::uint64_t every_byte(std::uint8_t value) {
   return std::uint64_t{value} * 0x0101010101010101ULL;
 }
@@ -40,6 +82,46 @@ bool is_blank(const GlyphRows& rows) {
   static_assert(sizeof halves == sizeof rows);
   std::memcpy(halves.data(), rows.data(), sizeof halves);
   return (halves[0] | halves[1]) == 0;
+}
+
+// The glyph's 16 rows as two words, rows 0-7 and rows 8-15, each row one byte of its word.
+struct RowWords {
+  std::uint64_t upper;
+  std::uint64_t lower;
+};
+
+RowWords row_words(const GlyphRows& rows) {
+  RowWords words{};
+  static_assert(sizeof words == sizeof rows);
+  std::memcpy(&words.upper, rows.data(), sizeof words.upper);
+  std::memcpy(&words.lower, rows.data() + sizeof words.upper, sizeof words.lower);
+  return words;
+}
+
+// The byte of a word not 0 that holds its first or its last set row in memory.
+int first_byte(std::uint64_t word) {
+  const auto zeros = static_cast<unsigned>(
+      std::endian::native == std::endian::little ? std::countr_zero(word) : std::countl_zero(word));
+  return static_cast<int>(zeros / 8);
+}
+int last_byte(std::uint64_t word) {
+  const auto zeros = static_cast<unsigned>(
+      std::endian::native == std::endian::little ? std::countl_zero(word) : std::countr_zero(word));
+  return 7 - static_cast<int>(zeros / 8);
+}
+
+// The first and the last row that holds a set pixel of the glyph rows `words` (a glyph, or two
+// glyphs OR-ed together); first > last when there is none.
+struct InkRows {
+  int first;
+  int last;
+};
+
+InkRows ink_rows(RowWords words) {
+  if (words.upper == 0 && words.lower == 0) return {1, 0};
+  const int first = words.upper != 0 ? first_byte(words.upper) : 8 + first_byte(words.lower);
+  const int last = words.lower != 0 ? 8 + last_byte(words.lower) : last_byte(words.upper);
+  return {first, last};
 }
 
 }  // namespace
@@ -102,10 +184,10 @@ void paint_run(const char* characters, std::size_t count, std::uint8_t foregroun
       continue;
     }
     i += 2;
-    for (std::size_t y = 0; y < cell_height; ++y, row += stride) {
-      const RowPair pixels = pixels_of(RowPair{row_masks[left[y]], row_masks[right[y]]});
-      std::memcpy(row, &pixels, sizeof pixels);
-    }
+    for_pair_rows(left, right, [&](std::size_t y, RowPair masks) {
+      const RowPair pixels = pixels_of(masks);
+      std::memcpy(row + y * stride, &pixels, sizeof pixels);
+    });
   }
   if (i < count) {
     const GlyphRows& rows = glyph(static_cast<std::uint8_t>(characters[i]));
@@ -126,6 +208,45 @@ void paint_glyphs(const char* characters, std::size_t count, std::uint8_t foregr
   } else {
     paint_run<false>(characters, count, foreground, background, top_left, stride);
   }
+}
+
+bool paint_glyphs_on_blank(const char* characters, std::size_t count, std::uint8_t foreground,
+                           std::uint8_t* top_left, std::size_t stride) {
+  // On colour 0 a row of pixels is the foreground where the mask is set: the rows above the
+  // first and below the last set pixel are colour 0 already and are left as they are.
+  const std::uint64_t ink = every_byte(foreground);
+  const RowPair ink_pair = {ink, ink};
+  bool blank = true;
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const GlyphRows& left = glyph(static_cast<std::uint8_t>(characters[i]));
+    const GlyphRows& right = glyph(static_cast<std::uint8_t>(characters[i + 1]));
+    const RowWords l = row_words(left);
+    const RowWords r = row_words(right);
+    const InkRows rows = ink_rows({l.upper | r.upper, l.lower | r.lower});
+    if (rows.first > rows.last) continue;
+    blank = false;
+    std::uint8_t* row = top_left + i * cell_width;
+    const auto first = static_cast<std::size_t>(rows.first);
+    const auto last = static_cast<std::size_t>(rows.last);
+    for_pair_rows(left, right, [&](std::size_t y, RowPair masks) {
+      if (y < first || y > last) return;
+      const RowPair pixels = ink_pair & masks;
+      std::memcpy(row + y * stride, &pixels, sizeof pixels);
+    });
+  }
+  if (i < count) {
+    const GlyphRows& rows = glyph(static_cast<std::uint8_t>(characters[i]));
+    const InkRows inked = ink_rows(row_words(rows));
+    if (inked.first <= inked.last) blank = false;
+    std::uint8_t* row = top_left + i * cell_width + static_cast<std::size_t>(inked.first) * stride;
+    for (auto y = static_cast<std::size_t>(inked.first); y <= static_cast<std::size_t>(inked.last);
+         ++y, row += stride) {
+      const std::uint64_t pixels = ink & row_masks[rows[y]];
+      std::memcpy(row, &pixels, sizeof pixels);
+    }
+  }
+  return blank || foreground == 0;
 }
 
 bool shows_glyph(std::uint8_t character, std::uint8_t foreground, std::uint8_t background,

@@ -13,7 +13,9 @@ namespace {
 // every colour number n as 15 − n. Inverting twice gives the cell back.
 void invert_cursor_cell(TextScreen& screen) {
   const CursorPosition at = screen.cursor_position();  // wrap_pending stays in column 80
-  std::uint8_t* cell = screen.drawing_surface().cell_pixels(at.row, at.column);
+  const int top = (at.row - 1) * cell_height;
+  std::uint8_t* cell =
+      screen.drawing_surface(top, top + cell_height - 1).cell_pixels(at.row, at.column);
   for (std::size_t y = 0; y < cell_height; ++y) {
     for (std::size_t x = 0; x < cell_width; ++x) {
       std::uint8_t& pixel = cell[y * surface_width + x];

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <cwchar>
 #include <type_traits>
 
 #include "console/cp437.hpp"
@@ -26,21 +27,27 @@ std::uint32_t cell_word(Cell cell) {
 }  // namespace
 
 void TextScreen::blank_all_cells(Cell blank) {
-  // Four cells in one 16-byte store: a fill of a four-byte record is not turned into wide stores
-  // by the compiler, and a copy of a row from the first goes through the C library.
-  const std::uint32_t word = cell_word(blank);
-  const FourCells four = {word, word, word, word};
-  static_assert(sizeof cells_ % sizeof four == 0);
-  auto* out = reinterpret_cast<unsigned char*>(cells_.data());
-  for (std::size_t at = 0; at < sizeof cells_; at += sizeof four) {
-    std::memcpy(out + at, &four, sizeof four);
-  }
+  // Every cell one wide character of the C library's fill: its stores are as wide as the machine
+  // has, where a loop of the compiler's stays with the 16 bytes that every x86-64 has.
+  static_assert(sizeof(wchar_t) == sizeof(Cell) && std::is_trivially_copyable_v<Cell>);
+  wchar_t wide = 0;
+  std::memcpy(&wide, &blank, sizeof wide);
+  std::wmemset(reinterpret_cast<wchar_t*>(cells_.data()), wide, cells_.size());
 }
 
 void TextScreen::blank_pixels() {
-  if (pixels_blank_) return;
-  surface_.pixels.fill(0);
-  pixels_blank_ = true;
+  // Each run of rows drawn on in one fill.
+  constexpr std::size_t band = std::size_t{surface_width} * cell_height;
+  int row = 0;
+  while (blank_rows_ != all_rows_blank) {
+    while ((blank_rows_ >> row & 1U) != 0) ++row;
+    int end = row;
+    while (end < graphics_rows && (blank_rows_ >> end & 1U) == 0) ++end;
+    std::memset(surface_.pixels.data() + static_cast<std::size_t>(row) * band, 0,
+                static_cast<std::size_t>(end - row) * band);
+    blank_rows_ |= (2U << (end - 1)) - (1U << row);
+    row = end;
+  }
 }
 
 void TextScreen::select_mode(DisplayMode mode) {
@@ -197,9 +204,14 @@ void TextScreen::paint(const char* characters, std::size_t count) {
   // In the graphics mode the whole cell is painted: the glyph in the text colour, the rest in
   // colour 0, whatever was drawn there before.
   fill_cells(cells, characters, count, Cell{' ', colours_.foreground, 0, false});
-  pixels_blank_ = false;
-  paint_glyphs(characters, count, colours_.foreground, 0,
-               surface_.cell_pixels(cursor_row_, cursor_column_), surface_width);
+  std::uint8_t* top_left = surface_.cell_pixels(cursor_row_, cursor_column_);
+  const std::uint32_t row_bit = 1U << (cursor_row_ - 1);
+  if ((blank_rows_ & row_bit) == 0) {
+    paint_glyphs(characters, count, colours_.foreground, 0, top_left, surface_width);
+  } else if (!paint_glyphs_on_blank(characters, count, colours_.foreground, top_left,
+                                    surface_width)) {
+    blank_rows_ &= ~row_bit;
+  }
 }
 
 void TextScreen::take_pending_wrap() {
@@ -218,13 +230,14 @@ void TextScreen::scroll() {
   blank.character = ' ';
   if (mode_ == DisplayMode::graphics_640x480) {
     blank = Cell{' ', colours_.foreground, 0, false};
-    // Blank pixels stay blank when they move up.
-    if (!pixels_blank_) {
+    // Blank pixels stay blank when they move up; the new bottom row is blank.
+    if (blank_rows_ != all_rows_blank) {
       const std::size_t band = static_cast<std::size_t>(surface_width * cell_height);
       std::memmove(surface_.pixels.data(), surface_.pixels.data() + band,
                    surface_.pixels.size() - band);
       std::fill(surface_.pixels.end() - static_cast<std::ptrdiff_t>(band), surface_.pixels.end(),
                 std::uint8_t{0});
+      blank_rows_ = blank_rows_ >> 1 | 1U << (graphics_rows - 1);
     }
   }
   std::fill(cells_.begin() + (rows - 1) * row_cells, cells_.begin() + rows * row_cells, blank);

@@ -4,6 +4,7 @@
 // front ends read it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -112,7 +113,17 @@ class TextScreen {
   // as a change of the model.
   GraphicsSurface& drawing_surface() {
     ++revision_;
-    pixels_blank_ = false;
+    blank_rows_ = 0;
+    return surface_;
+  }
+  // The same for a drawing that changes no pixel outside the pixel rows `top` to `bottom`
+  // (top <= bottom; rows beyond the surface stand for its edge rows).
+  GraphicsSurface& drawing_surface(int top, int bottom) {
+    ++revision_;
+    const auto first = static_cast<unsigned>(std::clamp(top, 0, surface_height - 1) / cell_height);
+    const auto last =
+        static_cast<unsigned>(std::clamp(bottom, 0, surface_height - 1) / cell_height);
+    blank_rows_ &= ~((2U << last) - (1U << first));
     return surface_;
   }
   // The text cursor of the 80×25 mode, shown only while a line is edited.
@@ -138,14 +149,19 @@ class TextScreen {
   // The scroll that a text ending in the bottom-right cell left for the next output.
   void take_pending_wrap();
   void blank_all_cells(Cell blank);
-  // Sets every pixel to colour 0, unless nothing has been drawn since they last were.
+  // Sets every pixel to colour 0: the bands of the text rows drawn on since they last were.
   void blank_pixels();
 
   DisplayMode mode_ = DisplayMode::text_80x25;
-  std::array<Cell, static_cast<std::size_t>(graphics_rows* screen_columns)> cells_{};
+  // Aligned as the wide characters that blank_all_cells fills them as.
+  alignas(
+      wchar_t) std::array<Cell, static_cast<std::size_t>(graphics_rows* screen_columns)> cells_{};
   GraphicsSurface surface_{};
-  // No pixel has been drawn on since the surface was last blanked: a clear has nothing to do.
-  bool pixels_blank_ = true;
+  // Bit r - 1 for text row r: no pixel of the row's 16 pixel rows has been drawn on since they
+  // were last set to colour 0. A clear has nothing to do there, and text painted there stores
+  // only the pixels of its glyphs.
+  static constexpr std::uint32_t all_rows_blank = (1U << graphics_rows) - 1;
+  std::uint32_t blank_rows_ = all_rows_blank;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool wrap_pending_ = false;

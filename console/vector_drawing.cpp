@@ -25,11 +25,15 @@ struct Point {
 };
 
 // Drawing needs the graphics mode; in the text mode the call is refused before anything else.
-GraphicsSurface& drawing_surface(Session& session) {
+void require_graphics(Session& session) {
   if (session.screen().mode() != DisplayMode::graphics_640x480) {
     session.report_failure(failure_invalid_argument, position_drawing);
   }
-  return session.screen().drawing_surface();
+}
+
+// The surface for a drawing that lies between the pixel rows y1 and y2.
+GraphicsSurface& drawing_surface(Session& session, int y1, int y2) {
+  return session.screen().drawing_surface(std::min(y1, y2), std::max(y1, y2));
 }
 
 std::uint8_t colour_of(const GraphicsSurface& surface, std::optional<int> colour) {
@@ -198,16 +202,18 @@ bool fits_32_bits(std::int64_t value) {
 
 void draw_line(Session& session, float x1, float y1, float x2, float y2,
                std::optional<int> colour) {
-  GraphicsSurface& surface = drawing_surface(session);
+  require_graphics(session);
   const Point first = to_point(session.failures(), x1, y1);
   const Point second = to_point(session.failures(), x2, y2);
+  GraphicsSurface& surface = drawing_surface(session, first.y, second.y);
   plot_line(surface, first, second, colour_of(surface, colour));
 }
 
 void draw_box(Session& session, float x1, float y1, float x2, float y2, std::optional<int> colour) {
-  GraphicsSurface& surface = drawing_surface(session);
+  require_graphics(session);
   const Point a = to_point(session.failures(), x1, y1);
   const Point b = to_point(session.failures(), x2, y2);
+  GraphicsSurface& surface = drawing_surface(session, a.y, b.y);
   const std::uint8_t c = colour_of(surface, colour);
   plot_line(surface, {a.x, a.y}, {b.x, a.y}, c);  // top
   plot_line(surface, {b.x, a.y}, {b.x, b.y}, c);  // right side
@@ -216,9 +222,10 @@ void draw_box(Session& session, float x1, float y1, float x2, float y2, std::opt
 }
 
 void fill_box(Session& session, float x1, float y1, float x2, float y2, std::optional<int> colour) {
-  GraphicsSurface& surface = drawing_surface(session);
+  require_graphics(session);
   Point a = to_point(session.failures(), x1, y1);
   Point b = to_point(session.failures(), x2, y2);
+  GraphicsSurface& surface = drawing_surface(session, a.y, b.y);
   const std::uint8_t c = colour_of(surface, colour);
   if (a.x > b.x) std::swap(a.x, b.x);
   if (a.y > b.y) std::swap(a.y, b.y);
@@ -240,12 +247,14 @@ void fill_box(Session& session, float x1, float y1, float x2, float y2, std::opt
 
 void draw_circle(Session& session, float centre_x, float centre_y, float radius,
                  std::optional<int> colour) {
-  GraphicsSurface& surface = drawing_surface(session);
+  require_graphics(session);
   const Point centre = to_point(session.failures(), centre_x, centre_y);
-  const std::uint8_t c = colour_of(surface, colour);
   // Both radii of this mode's square pixels are the rounded radius; a radius that rounds to 0 is
   // drawn as 1. A negative one (never passed by the screens) draws nothing.
   int r = to_coordinate(session.failures(), radius);
+  GraphicsSurface& surface =
+      drawing_surface(session, centre.y - std::max(r, 1), centre.y + std::max(r, 1));
+  const std::uint8_t c = colour_of(surface, colour);
   if (r < 0) return;
   if (r == 0) r = 1;
   const std::int64_t rx = r;

@@ -2,7 +2,9 @@
 // and the RGB of a palette.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -166,6 +168,50 @@ INSTANTIATE_TEST_SUITE_P(
                       GlyphRunCase{"long_blanks", "a                 b  c", 14, 0},
                       GlyphRunCase{"long_blanks_on_green", "a                 b", 14, 2},
                       GlyphRunCase{"only_blanks", "                 ", 9, 5}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// Every character code in one run, for the painter that stores only the inked rows.
+const std::string every_code = [] {
+  std::string codes;
+  for (int code = 0; code < 256; ++code) codes += static_cast<char>(code);
+  return codes;
+}();
+
+// On cells that are colour 0 already, the painter that leaves out the rows without a set pixel
+// gives the pixels of the plain painter, touches nothing outside the cells, and tells whether the
+// cells are still all colour 0.
+class GlyphRunOnBlank : public ::testing::TestWithParam<GlyphRunCase> {};
+
+TEST_P(GlyphRunOnBlank, PaintsWhatThePlainPainterPaints) {
+  const GlyphRunCase& c = GetParam();
+  const std::size_t cells = c.characters.size();
+  const std::size_t stride = 8 * cells + 5;
+  std::vector<std::uint8_t> expected(stride * 18, 9);
+  for (std::size_t y = 0; y < 16; ++y) {
+    std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>((y + 1) * stride + 1), 8 * cells,
+                std::uint8_t{0});
+  }
+  std::vector<std::uint8_t> painted = expected;
+  paint_glyphs(c.characters.data(), cells, c.foreground, 0, expected.data() + stride + 1, stride);
+  const bool still_blank = paint_glyphs_on_blank(c.characters.data(), cells, c.foreground,
+                                                 painted.data() + stride + 1, stride);
+  for (std::size_t at = 0; at < painted.size(); ++at) {
+    ASSERT_EQ(painted[at], expected[at]) << "x " << at % stride << ", y " << at / stride;
+  }
+  const std::size_t zeros = static_cast<std::size_t>(std::count(painted.begin(), painted.end(), 0));
+  EXPECT_EQ(still_blank, zeros == 8 * 16 * cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, GlyphRunOnBlank,
+    ::testing::Values(GlyphRunCase{"one", "A", 14, 0}, GlyphRunCase{"odd", "Gewinn", 11, 0},
+                      GlyphRunCase{"blank_pairs", "  x    \xDB ", 13, 0},
+                      GlyphRunCase{"blank_last", "ab ", 7, 0},
+                      GlyphRunCase{"only_blanks", "       ", 9, 0},
+                      GlyphRunCase{"descenders_and_accents", "gjpqy\x8E\x99\x9A_^", 12, 0},
+                      GlyphRunCase{"whole_blocks", "\xDB\xDC\xDF\xDB", 2, 0},
+                      GlyphRunCase{"every_code", every_code, 15, 0},
+                      GlyphRunCase{"ink_of_colour_0", "Ag", 0, 0}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(Palette, GivesTheRgbOfEachColourNumber) {

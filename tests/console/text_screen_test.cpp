@@ -1,6 +1,9 @@
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "console/line_input.hpp"
+#include "console/vector_drawing.hpp"
 #include "tests/support.hpp"
 
 namespace tavo::testing {
@@ -381,6 +384,107 @@ TEST_F(GraphicsTextTest, SelectingGraphicsAgainKeepsThePicture) {
   EXPECT_EQ(screen.cursor_position(), (CursorPosition{3, 4, false}));
   EXPECT_EQ(screen.current_colours().foreground, 15);
 }
+
+// Text painted on a row where nothing has been drawn since the last clear stores only the
+// glyphs' inked pixel rows, and a clear fills only the rows drawn on. A sequence of drawings,
+// texts, clears and scrolls gives the same pixels as the same sequence on a screen that is told
+// after every step that all of its rows have been drawn on (so that it paints and clears every
+// pixel): a drawing that did not mark its rows would leave pixels under the text.
+using PictureStep = void (*)(Session&);
+
+struct KnownBlankRowsCase {
+  const char* name;
+  std::vector<PictureStep> steps;
+};
+
+std::ostream& operator<<(std::ostream& out, const KnownBlankRowsCase& c) {
+  return out << c.name;
+}
+
+// Every cell of every row, blanks and glyphs with and without descenders, in two colours.
+void text_on_every_row(Session& session) {
+  const std::string line =
+      "Ag  \xDB jy _  -- .  " + std::string(20, ' ') + "Gewinn 9dB" + std::string(26, ' ') + "x";
+  for (int row = 1; row <= graphics_rows; ++row) {
+    session.set_colours(row % 2 == 0 ? 14 : 9);
+    session.set_cursor(row, 1);
+    session.put_text(line);
+  }
+}
+void text_in_rows_3_and_30(Session& session) {
+  session.set_cursor(3, 10);
+  session.put_text("Abstand 1");
+  session.set_cursor(30, 75);
+  session.put_text("Ende");
+}
+void lines(Session& session) {
+  draw_line(session, 0, 40, 639, 47, 12);       // row 3
+  draw_line(session, -200, 100, 900, 120, 11);  // clipped at both sides, rows 7 and 8
+  draw_line(session, 300, -50, 310, 20, 10);    // from above the surface into row 2
+  draw_line(session, 620, 470, 700, 530, 13);   // out at the bottom right, row 30
+  draw_line(session, 100, 150, 100, 250, 14);   // vertical, rows 10 to 16
+}
+void shapes(Session& session) {
+  draw_box(session, 100, 200, 300, 250, 5);  // rows 13 to 16
+  fill_box(session, 420, 330, 400, 300, 6);  // corners in either order, rows 19 to 21
+  fill_box(session, -10, 465, 700, 500, 3);  // the whole width, clipped, row 30
+  draw_circle(session, 50, 470, 20, 2);      // beyond the bottom edge
+  draw_circle(session, 600, 90, 0.2F, 4);    // a radius that rounds to 0, row 6
+}
+void a_pixel_in_row_20(Session& session) {
+  session.screen().drawing_surface().at(7, 310) = 9;
+}
+void clear(Session& session) {
+  session.clear_screen();
+}
+void scroll(Session& session) {
+  session.set_cursor(30, 1);
+  session.end_line();
+}
+void typed_line_in_row_5(Session& session) {
+  // The cursor cell is shown inverted while the line input waits.
+  auto& device = static_cast<HeadlessDevice&>(session.device());
+  device.type("7,5\r");
+  session.set_cursor(5, 20);
+  static_cast<void>(edit_line(session));
+}
+
+class KnownBlankRows : public GraphicsTextTest,
+                       public ::testing::WithParamInterface<KnownBlankRowsCase> {
+ protected:
+  HeadlessDevice plain_device;
+  Session plain{plain_device};
+};
+
+TEST_P(KnownBlankRows, GiveThePixelsOfThePlainPath) {
+  plain.select_mode(DisplayMode::graphics_640x480);
+  std::size_t step_number = 0;
+  for (PictureStep step : GetParam().steps) {
+    ++step_number;
+    step(session);
+    step(plain);
+    static_cast<void>(plain.screen().drawing_surface());  // every row counts as drawn on
+    ASSERT_EQ(screen.surface().pixels, plain.screen().surface().pixels) << "step " << step_number;
+    ASSERT_EQ(screen.to_text(), plain.screen().to_text()) << "step " << step_number;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, KnownBlankRows,
+    ::testing::Values(
+        KnownBlankRowsCase{"text_on_the_cleared_surface", {text_on_every_row}},
+        KnownBlankRowsCase{"lines_under_text", {lines, text_on_every_row}},
+        KnownBlankRowsCase{"shapes_under_text", {shapes, text_on_every_row}},
+        KnownBlankRowsCase{"a_pixel_under_text", {a_pixel_in_row_20, text_on_every_row}},
+        KnownBlankRowsCase{"cleared_rows_drawn_on",
+                           {text_in_rows_3_and_30, lines, clear, shapes, text_on_every_row}},
+        KnownBlankRowsCase{"clear_after_clear", {lines, clear, clear, text_on_every_row}},
+        KnownBlankRowsCase{"scrolled_drawings",
+                           {lines, scroll, text_in_rows_3_and_30, scroll, text_on_every_row}},
+        KnownBlankRowsCase{"scrolled_text_then_clear",
+                           {text_in_rows_3_and_30, scroll, clear, text_on_every_row}},
+        KnownBlankRowsCase{"inverted_cursor_cell", {typed_line_in_row_5, text_on_every_row}}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(EgaColours, MatchTheSixteenPcColours) {
   EXPECT_EQ(text_colour_rgb(0), (Rgb{0, 0, 0}));
