@@ -374,6 +374,25 @@ TEST_F(ScaleInto, ScaleRowsWritesOnlyTheTargetRowsOfItsImageRows) {
 // Rows equal to others (next to each other, apart and the first and last), an odd width (a
 // last pixel without a partner at scale 1) and colour numbers with high bits: every target pixel
 // the source pixel's colour at every whole scale, placed inside, beside and beyond the target.
+// Scales the image at the placement into a target of the given size and checks every pixel
+// against nearest neighbour: each source pixel a scale×scale square, black around, with `alpha`.
+void expect_nearest_neighbour(const ScreenImage& image, const Placement& p, int width, int height,
+                              Pixel alpha) {
+  SCOPED_TRACE(::testing::Message() << "scale " << p.scale << " at " << p.left << "," << p.top);
+  std::vector<Pixel> buffer(static_cast<std::size_t>(width * height), 0x12345678);
+  scale_into(image, p, PixelTarget{buffer.data(), width, height, width}, alpha);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int sx = x - p.left;
+      const int sy = y - p.top;
+      const bool inside =
+          sx >= 0 && sy >= 0 && sx < image.width * p.scale && sy < image.height * p.scale;
+      const Pixel expected = alpha | (inside ? image.rgb(sx / p.scale, sy / p.scale) : Pixel{0});
+      ASSERT_EQ(buffer[static_cast<std::size_t>(y * width + x)], expected) << x << "," << y;
+    }
+  }
+}
+
 TEST(ScaleWhole, RepeatedRowsAndOddWidthsAreNearestNeighbour) {
   const std::vector<std::uint8_t> rows = {
       1,    2, 3, 4, 5,     //
@@ -392,21 +411,7 @@ TEST(ScaleWhole, RepeatedRowsAndOddWidthsAreNearestNeighbour) {
   for (const Case& c : {Case{{1, 0, 0, 5, 6}, 5, 6}, Case{{1, 2, 1, 5, 6}, 9, 8},
                         Case{{1, -1, -2, 5, 6}, 3, 3}, Case{{2, 1, 0, 10, 12}, 12, 12},
                         Case{{3, -2, -4, 15, 18}, 11, 9}, Case{{3, 0, 1, 15, 18}, 15, 19}}) {
-    const Placement& p = c.placement;
-    SCOPED_TRACE(::testing::Message() << "scale " << p.scale << " at " << p.left << "," << p.top);
-    std::vector<Pixel> buffer(static_cast<std::size_t>(c.width * c.height), 0x12345678);
-    scale_into(image, p, PixelTarget{buffer.data(), c.width, c.height, c.width}, 0xFF000000);
-    for (int y = 0; y < c.height; ++y) {
-      for (int x = 0; x < c.width; ++x) {
-        const int sx = x - p.left;
-        const int sy = y - p.top;
-        const bool inside =
-            sx >= 0 && sy >= 0 && sx < image.width * p.scale && sy < image.height * p.scale;
-        const Pixel expected =
-            0xFF000000 | (inside ? image.rgb(sx / p.scale, sy / p.scale) : Pixel{0});
-        ASSERT_EQ(buffer[static_cast<std::size_t>(y * c.width + x)], expected) << x << "," << y;
-      }
-    }
+    expect_nearest_neighbour(image, c.placement, c.width, c.height, 0xFF000000);
   }
   // Two runs of image rows: only their target rows are written, the rows between stay.
   const Placement p{2, 1, 0, 10, 12};
@@ -456,20 +461,7 @@ TEST(ScaleWhole, RowsOfBlocksOfOneColourAreNearestNeighbour) {
         Case{{1, -5, 0, width, 6}, 30, 6}, Case{{2, 1, 0, 2 * width, 12}, 2 * width + 2, 12},
         Case{{3, -4, -1, 3 * width, 18}, 100, 17}, Case{{3, -3, 0, 3 * width, 18}, 3 * width, 18},
         Case{{2, -1, 0, 2 * width, 12}, 2 * width - 3, 12}}) {
-    const Placement& p = c.placement;
-    SCOPED_TRACE(::testing::Message() << "scale " << p.scale << " at " << p.left << "," << p.top);
-    std::vector<Pixel> buffer(static_cast<std::size_t>(c.width * c.height), 0x12345678);
-    scale_into(image, p, PixelTarget{buffer.data(), c.width, c.height, c.width});
-    for (int y = 0; y < c.height; ++y) {
-      for (int x = 0; x < c.width; ++x) {
-        const int sx = x - p.left;
-        const int sy = y - p.top;
-        const bool inside =
-            sx >= 0 && sy >= 0 && sx < image.width * p.scale && sy < image.height * p.scale;
-        const Pixel expected = inside ? image.rgb(sx / p.scale, sy / p.scale) : Pixel{0};
-        ASSERT_EQ(buffer[static_cast<std::size_t>(y * c.width + x)], expected) << x << "," << y;
-      }
-    }
+    expect_nearest_neighbour(image, c.placement, c.width, c.height, 0);
   }
 }
 
