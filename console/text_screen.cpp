@@ -14,8 +14,6 @@ namespace tavo {
 
 namespace {
 
-using FourCells = std::uint32_t __attribute__((vector_size(16)));
-
 // A cell as the 32-bit word of its four bytes.
 std::uint32_t cell_word(Cell cell) {
   static_assert(sizeof(Cell) == sizeof(std::uint32_t) && std::is_trivially_copyable_v<Cell>);
@@ -29,10 +27,9 @@ std::uint32_t cell_word(Cell cell) {
 void TextScreen::blank_all_cells(Cell blank) {
   // Every cell one wide character of the C library's fill: its stores are as wide as the machine
   // has, where a loop of the compiler's stays with the 16 bytes that every x86-64 has.
-  static_assert(sizeof(wchar_t) == sizeof(Cell) && std::is_trivially_copyable_v<Cell>);
-  wchar_t wide = 0;
-  std::memcpy(&wide, &blank, sizeof wide);
-  std::wmemset(reinterpret_cast<wchar_t*>(cells_.data()), wide, cells_.size());
+  static_assert(sizeof(wchar_t) == sizeof(Cell));
+  std::wmemset(reinterpret_cast<wchar_t*>(cells_.data()), static_cast<wchar_t>(cell_word(blank)),
+               cells_.size());
 }
 
 void TextScreen::blank_pixels() {
@@ -45,7 +42,7 @@ void TextScreen::blank_pixels() {
     while (end < graphics_rows && (blank_rows_ >> end & 1U) == 0) ++end;
     std::memset(surface_.pixels.data() + static_cast<std::size_t>(row) * band, 0,
                 static_cast<std::size_t>(end - row) * band);
-    blank_rows_ |= (2U << (end - 1)) - (1U << row);
+    blank_rows_ |= row_bits(static_cast<unsigned>(row), static_cast<unsigned>(end - 1));
     row = end;
   }
 }

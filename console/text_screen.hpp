@@ -123,7 +123,7 @@ class TextScreen {
     const auto first = static_cast<unsigned>(std::clamp(top, 0, surface_height - 1) / cell_height);
     const auto last =
         static_cast<unsigned>(std::clamp(bottom, 0, surface_height - 1) / cell_height);
-    blank_rows_ &= ~((2U << last) - (1U << first));
+    blank_rows_ &= ~row_bits(first, last);
     return surface_;
   }
   // The text cursor of the 80×25 mode, shown only while a line is edited.
@@ -161,6 +161,10 @@ class TextScreen {
   // were last set to colour 0. A clear has nothing to do there, and text painted there stores
   // only the pixels of its glyphs.
   static constexpr std::uint32_t all_rows_blank = (1U << graphics_rows) - 1;
+  // The bits of the text rows first + 1 to last + 1 (first <= last, both 0-based).
+  static constexpr std::uint32_t row_bits(unsigned first, unsigned last) {
+    return (2U << last) - (1U << first);
+  }
   std::uint32_t blank_rows_ = all_rows_blank;
   int cursor_row_ = 1;
   int cursor_column_ = 1;
